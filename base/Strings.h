@@ -1,0 +1,27 @@
+// String conversion at the edge between the wide inside and the 8-bit files, plus small text helpers.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace gv {
+
+// ANSI code page (CP_ACP) conversions: the INI file, the activity log and the settings file are 8-bit.
+std::wstring fromAnsi(std::string_view s);
+std::string toAnsi(std::wstring_view s);
+std::wstring fromUtf8(std::string_view s);
+std::string toUtf8(std::wstring_view s);
+
+// Case folding by the system's locale rules (CharUpperBuffW / CharLowerBuffW).
+std::wstring upperCase(std::wstring_view s);
+std::wstring lowerCase(std::wstring_view s);
+// Comparison without regard to case (CompareStringOrdinal with ignore-case).
+bool equalsNoCase(std::wstring_view a, std::wstring_view b);
+bool containsNoCase(std::wstring_view hay, std::wstring_view needle);
+
+// Removes blanks and control characters (<= U+0020) from both ends.
+std::wstring trim(std::wstring_view s);
+
+// Text of a Win32 error code, for messages.
+std::wstring win32ErrorText(unsigned long code);
+
+}  // namespace gv

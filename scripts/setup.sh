@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is missing on a Debian machine (as root), configures the build trees and creates
+# the private Wine prefix. Idempotent and quick when everything is there.
+set -euo pipefail
+. "$(dirname "$0")/common.sh"
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+for p in cmake g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 \
+         xvfb xauth googletest; do
+    have "$p" || need+=("$p")
+done
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    need+=(wine32:i386)
+elif ! have wine32:i386; then
+    need+=(wine32:i386)
+fi
+if [ ${#need[@]} -gt 0 ]; then
+    echo "setup: installing ${need[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null
+    apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+gv_env
+gv_configure "$GV_BUILD" "$GV_ARCH"
+# The shipped binaries are 32-bit; build them separately when the tests run a 64-bit build.
+if [ "$GV_ARCH" != i686 ]; then
+    gv_configure "$GV_ROOT/build/i686" i686 -DGV_BUILD_TESTS=OFF
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "setup: creating the Wine prefix $WINEPREFIX ($WINEARCH)"
+    mkdir -p "$WINEPREFIX"
+    "$GV_WINE" wineboot -i >/dev/null 2>&1 || true
+    # Let the first boot finish (RpcSs) before anything uses COM.
+    /usr/lib/wine/wineserver -w
+    # Unmanaged windows: closing a managed window under Xvfb costs seconds each.
+    "$GV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+fi

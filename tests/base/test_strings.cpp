@@ -1,0 +1,20 @@
+// Conversions and text helpers used at every file edge.
+#include <gtest/gtest.h>
+
+#include "base/Strings.h"
+
+using namespace gv;
+
+TEST(Strings, AnsiRoundTripAndTrim) {
+    EXPECT_EQ(toAnsi(fromAnsi("Hello, world")), "Hello, world");
+    EXPECT_EQ(fromUtf8("\xC3\xA9t\xC3\xA9"), L"\u00e9t\u00e9");
+    EXPECT_EQ(trim(L" \t x y \r\n"), L"x y");
+    EXPECT_EQ(trim(L"   "), L"");
+}
+
+TEST(Strings, CaseRules) {
+    EXPECT_EQ(upperCase(L"root"), L"ROOT");
+    EXPECT_TRUE(equalsNoCase(L".default", L".DEFAULT"));
+    EXPECT_FALSE(equalsNoCase(L"abc", L"abd"));
+    EXPECT_TRUE(containsNoCase(L"Something.BAK", L".bak"));
+}
