@@ -25,11 +25,19 @@ gv_env() {
     fi
     GV_BUILD=${GV_BUILD_DIR:-$GV_ROOT/build/$GV_ARCH}
     case "$GV_BUILD" in /*) ;; *) GV_BUILD=$GV_ROOT/$GV_BUILD ;; esac
+    # The 32-bit tree of the shipped binaries (the test tree itself where the tests run 32-bit).
+    if [ "$GV_ARCH" = i686 ]; then
+        GV_SHIP_BUILD=$GV_BUILD
+    elif [ -n "${GV_BUILD_DIR:-}" ]; then
+        GV_SHIP_BUILD=$GV_BUILD-i686
+    else
+        GV_SHIP_BUILD=$GV_ROOT/build/i686
+    fi
     export WINEPREFIX=$GV_BUILD/wineprefix
     export WINEDEBUG=-all
     # No Mono or Gecko installer prompts in a fresh prefix.
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    export GV_ARCH GV_WINE GV_BUILD
+    export GV_ARCH GV_WINE GV_BUILD GV_SHIP_BUILD
 }
 
 # Starts Xvfb when there is no display, and a persistent wineserver for this prefix.

@@ -27,7 +27,7 @@ gv_env
 gv_configure "$GV_BUILD" "$GV_ARCH"
 # The shipped binaries are 32-bit; build them separately when the tests run a 64-bit build.
 if [ "$GV_ARCH" != i686 ]; then
-    gv_configure "$GV_ROOT/build/i686" i686 -DGV_BUILD_TESTS=OFF
+    gv_configure "$GV_SHIP_BUILD" i686 -DGV_BUILD_TESTS=OFF
 fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
