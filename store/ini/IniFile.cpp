@@ -1,0 +1,125 @@
+// INI file access through the ANSI private-profile functions, converting at this edge only.
+#include "store/ini/IniFile.h"
+
+#include <windows.h>
+
+#include "base/Strings.h"
+
+namespace gv {
+
+namespace {
+
+int hexDigit(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+std::wstring fullPath(std::wstring_view name) {
+    if (name.empty()) return {};
+    std::wstring in(name);
+    DWORD need = GetFullPathNameW(in.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return in;
+    std::wstring out(need, L'\0');
+    DWORD got = GetFullPathNameW(in.c_str(), need, out.data(), nullptr);
+    if (got == 0 || got >= need) return in;
+    out.resize(got);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> tryParseIniInteger(std::wstring_view text) {
+    if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
+        std::uint64_t v = 0;
+        for (wchar_t c : text.substr(2)) {
+            int d = hexDigit(c);
+            if (d < 0) return std::nullopt;
+            v = v * 16 + static_cast<unsigned>(d);
+            if (v > 0xFFFFFFFFull) return std::nullopt;
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    }
+    bool negative = false;
+    if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) {
+        negative = text[0] == L'-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t v = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        v = v * 10 + (c - L'0');
+        if (v > 0x80000000ll) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v > 0x7FFFFFFFll) return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+std::wstring oneLine(std::wstring_view text) {
+    std::wstring out(text);
+    for (wchar_t& c : out)
+        if (c == L'\r' || c == L'\n') c = L' ';
+    return out;
+}
+
+IniFile::IniFile(std::wstring_view fileName) : path_(fullPath(fileName)), ansiPath_(toAnsi(path_)) {}
+
+bool IniFile::exists() const {
+    if (path_.empty()) return false;
+    DWORD attr = GetFileAttributesW(path_.c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+std::wstring IniFile::readString(std::wstring_view section, std::wstring_view key, std::wstring_view def) const {
+    if (path_.empty()) return std::wstring(def);
+    const std::string s = toAnsi(section), k = toAnsi(key), d = toAnsi(def);
+    char buf[kIniValueChars + 1];
+    DWORD n = GetPrivateProfileStringA(s.c_str(), k.c_str(), d.c_str(), buf, sizeof buf, ansiPath_.c_str());
+    return fromAnsi(std::string_view(buf, n));
+}
+
+std::int32_t IniFile::readInteger(std::wstring_view section, std::wstring_view key, std::int32_t def) const {
+    return tryParseIniInteger(readString(section, key)).value_or(def);
+}
+
+bool IniFile::readBool(std::wstring_view section, std::wstring_view key, bool def) const {
+    auto v = tryParseIniInteger(readString(section, key));
+    return v ? *v != 0 : def;
+}
+
+std::vector<std::wstring> IniFile::keyNames(std::wstring_view section) const {
+    std::vector<std::wstring> names;
+    if (path_.empty()) return names;
+    const std::string s = toAnsi(section);
+    std::string buf(kIniKeyListChars, '\0');
+    DWORD n = GetPrivateProfileStringA(s.c_str(), nullptr, "", buf.data(), kIniKeyListChars, ansiPath_.c_str());
+    // NUL-separated names; a list longer than the buffer is cut there, as for every reader.
+    std::string_view all(buf.data(), n);
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = all.find('\0', pos);
+        if (end == std::string_view::npos) end = all.size();
+        names.push_back(fromAnsi(all.substr(pos, end - pos)));
+        pos = end + 1;
+    }
+    return names;
+}
+
+bool IniFile::writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+    if (path_.empty()) return false;
+    const std::string s = toAnsi(oneLine(section)), k = toAnsi(oneLine(key)), v = toAnsi(oneLine(value));
+    return WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), ansiPath_.c_str()) != FALSE;
+}
+
+bool IniFile::writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value) {
+    return writeString(section, key, std::to_wstring(value));
+}
+
+bool IniFile::writeBool(std::wstring_view section, std::wstring_view key, bool value) {
+    return writeString(section, key, value ? L"1" : L"0");
+}
+
+}  // namespace gv

@@ -1,0 +1,53 @@
+// One Windows INI file read and written through the private-profile functions (8-bit on disk).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gv {
+
+// Longest value the readers take (longer values are cut) and the size of a section's key list.
+inline constexpr unsigned kIniValueChars = 2047;
+inline constexpr unsigned kIniKeyListChars = 16384;
+
+// Integer text of the INI value forms: decimal with an optional sign, or "0x"/"0X" followed by
+// hexadecimal digits. The value must fit in 32 bits (hexadecimal up to 0xFFFFFFFF, taken as
+// the 32-bit pattern); anything else, blanks inside included, is no integer.
+std::optional<std::int32_t> tryParseIniInteger(std::wstring_view text);
+
+// Replaces CR and LF with a blank: a text written to one line cannot start another line.
+std::wstring oneLine(std::wstring_view text);
+
+// Reads and writes one INI file by section and key. The name given is made a full path at
+// once: the private-profile functions would look for a bare name in the Windows folder.
+// Every call opens the file afresh (the system may cache it); nothing here throws.
+class IniFile {
+public:
+    explicit IniFile(std::wstring_view fileName);
+
+    const std::wstring& path() const noexcept { return path_; }
+    // True when a regular file (not a folder) is at path().
+    bool exists() const;
+
+    // The value, cut to kIniValueChars; a missing key (or file) gives `def`.
+    std::wstring readString(std::wstring_view section, std::wstring_view key, std::wstring_view def = {}) const;
+    // The value as an integer of the INI forms; missing or no integer gives `def`.
+    std::int32_t readInteger(std::wstring_view section, std::wstring_view key, std::int32_t def) const;
+    // Non-zero integer = set; missing or no integer gives `def`.
+    bool readBool(std::wstring_view section, std::wstring_view key, bool def) const;
+    // The section's key names in file order, as far as kIniKeyListChars holds them.
+    std::vector<std::wstring> keyNames(std::wstring_view section) const;
+
+    // CR and LF in section, key and value become blanks. False when the system refuses.
+    [[nodiscard]] bool writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    [[nodiscard]] bool writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value);
+    [[nodiscard]] bool writeBool(std::wstring_view section, std::wstring_view key, bool value);
+
+private:
+    std::wstring path_;
+    std::string ansiPath_;
+};
+
+}  // namespace gv

@@ -1,0 +1,181 @@
+// The INI layer: value forms, full paths, the one-line writer and the reading rules of the
+// external settings file, against real files in a scratch folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <set>
+
+#include "base/Strings.h"
+#include "store/ini/IniFile.h"
+#include "store/ini/SettingsFile.h"
+
+using namespace gv;
+namespace sf = gv::settingsfile;
+
+namespace {
+
+std::wstring scratchFolder() {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + L"gv_ini_test_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+class IniTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = scratchFolder(); }
+    void TearDown() override {
+        for (const auto& f : files_) DeleteFileW(f.c_str());
+        RemoveDirectoryW(dir_.c_str());
+    }
+    // Writes `text` byte for byte (CR LF line ends as given) and returns the file's path.
+    std::wstring fixture(const std::wstring& name, const std::string& text) {
+        std::wstring path = dir_ + L"\\" + name;
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(h);
+        files_.push_back(path);
+        return path;
+    }
+    std::string contents(const std::wstring& path) {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::wstring dir_;
+    std::vector<std::wstring> files_;
+};
+
+}  // namespace
+
+TEST(IniValueForm, IntegersParseStrictlyWithin32Bits) {
+    struct Case {
+        const wchar_t* text;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {L"0", 0},
+        {L"1", 1},
+        {L"2", 2},
+        {L"-5", -5},
+        {L"+7", 7},
+        {L"0x10", 16},
+        {L"0X1f", 31},
+        {L"0xFFFFFFFF", -1},
+        {L"0x000000010", 16},
+        {L"2147483647", 2147483647},
+        {L"-2147483648", INT32_MIN},
+        {L"2147483648", std::nullopt},
+        {L"-2147483649", std::nullopt},
+        {L"99999999999999999999", std::nullopt},
+        {L"0x100000000", std::nullopt},
+        {L"", std::nullopt},
+        {L"-", std::nullopt},
+        {L"0x", std::nullopt},
+        {L"-0x10", std::nullopt},
+        {L"1a", std::nullopt},
+        {L"abc", std::nullopt},
+        {L"1 2", std::nullopt},
+        {L"--1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tryParseIniInteger(c.text), c.value) << "text: \"" << toUtf8(c.text) << '"';
+}
+
+TEST_F(IniTest, FlagsAndIntegersOfAFileFollowTheValueForms) {
+    IniFile f(fixture(L"forms.ini",
+                      "[G]\r\nTwo=2\r\nHex=0x10\r\nZero=0\r\nWord=yes\r\nEmpty=\r\nNeg=-3\r\n"));
+    EXPECT_TRUE(f.readBool(L"G", L"Two", false));
+    EXPECT_TRUE(f.readBool(L"G", L"Hex", false));
+    EXPECT_FALSE(f.readBool(L"G", L"Zero", true));
+    EXPECT_TRUE(f.readBool(L"G", L"Word", true));    // no number: the reader's default
+    EXPECT_FALSE(f.readBool(L"G", L"Word", false));
+    EXPECT_TRUE(f.readBool(L"G", L"Empty", true));
+    EXPECT_TRUE(f.readBool(L"G", L"Missing", true));
+    EXPECT_EQ(f.readInteger(L"G", L"Neg", 9), -3);
+    EXPECT_EQ(f.readInteger(L"g", L"two", 9), 2);   // names match without regard to case
+    EXPECT_EQ(f.readInteger(L"Other", L"Two", 9), 9);
+    EXPECT_EQ(f.readString(L"G", L"Missing"), L"");
+}
+
+TEST_F(IniTest, ALongValueIsReadCutTo2047Characters) {
+    std::string longValue(3000, 'v');
+    IniFile f(fixture(L"long.ini", "[S]\r\nK=" + longValue + "\r\n"));
+    EXPECT_EQ(f.readString(L"S", L"K"), std::wstring(kIniValueChars, L'v'));
+}
+
+TEST_F(IniTest, ABareNameIsMadeAFullPathInTheCurrentFolder) {
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir_.c_str()));
+    IniFile f(L"bare.ini");
+    SetCurrentDirectoryW(saved);
+    const std::wstring expected = dir_ + L"\\bare.ini";
+    EXPECT_TRUE(equalsNoCase(f.path(), expected)) << toUtf8(f.path());
+    files_.push_back(expected);
+    ASSERT_TRUE(f.writeString(L"S", L"K", L"v"));
+    // The write went to the folder we were in, not to the Windows folder.
+    EXPECT_EQ(GetFileAttributesW(expected.c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    EXPECT_TRUE(f.exists());
+}
+
+TEST_F(IniTest, ExistsMeansARegularFile) {
+    EXPECT_FALSE(IniFile(dir_).exists());  // a folder
+    EXPECT_FALSE(IniFile(dir_ + L"\\missing.ini").exists());
+    EXPECT_FALSE(IniFile(L"").exists());
+    EXPECT_TRUE(IniFile(fixture(L"there.ini", "")).exists());
+    EXPECT_EQ(IniFile(L"").readString(L"S", L"K", L"d"), L"d");
+}
+
+TEST_F(IniTest, TheWriterKeepsEveryTextOnItsLine) {
+    const std::wstring path = fixture(L"inject.ini", "");
+    IniFile f(path);
+    ASSERT_TRUE(f.writeString(L"Group\r\n[URLsGroups]", L"Key", L"x\r\n[Evil]\r\nDisallow=1"));
+    ASSERT_TRUE(f.writeString(L"Plain", L"K", L"a\nb\rc"));
+    const std::string text = contents(path);
+    EXPECT_EQ(text.find("\n[Evil]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n[URLsGroups]"), std::string::npos) << text;
+    EXPECT_EQ(f.readString(L"Plain", L"K"), L"a b c");
+    EXPECT_EQ(f.readString(L"Group  [URLsGroups]", L"Key"), L"x  [Evil]  Disallow=1");
+    EXPECT_TRUE(f.keyNames(L"Evil").empty());
+}
+
+TEST_F(IniTest, NumberedListsCountKeysWhateverTheirNames) {
+    IniFile f(fixture(L"groups.ini",
+                      "[URLsGroups]\r\n0=First\r\n5=Ignored\r\n"
+                      "[First]\r\nDisallow=1\r\ninTheList=0\r\nStartDay=x\r\nFinishHour=0x10\r\nPassword=0a1b\r\n"
+                      "[First_URLs]\r\n1=b.example\r\n0=a.example\r\n"));
+    EXPECT_EQ(sf::readGroupNames(f), (std::vector<std::wstring>{L"First", L""}));
+    EXPECT_EQ(sf::readGroupPatterns(f, L"First"), (std::vector<std::wstring>{L"a.example", L"b.example"}));
+    EXPECT_TRUE(sf::readGroupPatterns(f, L"").empty());
+
+    const sf::GroupValues g = sf::readGroupValues(f, L"FIRST");  // case of the section name does not count
+    EXPECT_TRUE(g.Disallow);
+    EXPECT_FALSE(g.inTheList);
+    EXPECT_EQ(g.StartDay, 0);  // not a number: default
+    EXPECT_EQ(g.FinishHour, 16);
+    EXPECT_EQ(g.EncodedPassword, L"0a1b");
+
+    const sf::GroupValues d = sf::readGroupValues(f, L"NoSuchSection");
+    EXPECT_FALSE(d.Disallow);
+    EXPECT_TRUE(d.inTheList);
+    EXPECT_FALSE(d.PassControl);
+    EXPECT_FALSE(d.TimeControl);
+    EXPECT_EQ((std::vector<int>{d.StartDay, d.FinishDay, d.StartHour, d.FinishHour, d.StartMin, d.FinishMin}),
+              (std::vector<int>{0, 6, 0, 24, 0, 0}));
+    EXPECT_EQ(d.EncodedPassword, L"");
+}
+
+TEST_F(IniTest, StampIsTextAndEmptyWhenMissing) {
+    EXPECT_EQ(sf::readStamp(IniFile(fixture(L"stamp.ini", "[UpdateDate]\r\nDateTime=14/12/2026 10:11:12\r\n"))),
+              L"14/12/2026 10:11:12");
+    EXPECT_EQ(sf::readStamp(IniFile(fixture(L"nostamp.ini", "[Other]\r\nA=1\r\n"))), L"");
+}
+
+TEST(SettingsFileKeys, EverySectionAndKeyPairIsListedOnce) {
+    std::set<std::wstring> seen;
+    for (const auto& k : sf::browserSettingKeys())
+        EXPECT_TRUE(seen.insert(upperCase(std::wstring(k.section) + L"|" + k.key)).second) << toUtf8(k.key);
+    EXPECT_EQ(std::wstring(sf::browserSettingKeys().front().section), sf::kUpdateDateSection);
+    EXPECT_EQ(sf::groupKeys().size(), 11u);
+}
