@@ -1,0 +1,27 @@
+// The engine's only way to talk to the administrator: the main window implements this interface
+// with message boxes, the command-line modes and the tests replace it. The engine never includes
+// a window header.
+#pragma once
+#include <string>
+
+namespace gv {
+
+enum class SaveAnswer { Yes, No, Cancel };
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // A plain message: caption "Gatevane", OK button.
+    virtual void showMessage(const std::wstring& text) = 0;
+    // "Do you want to save modifications ?" with Yes, No and Cancel, owned by the main window.
+    virtual SaveAnswer askSaveQuestion() = 0;
+    // An error box without owner: caption "Error", OK button, brought to the foreground.
+    virtual void showError(const std::wstring& text) = 0;
+};
+
+// Installs the sink that the engine reports through; null restores the silent default, which
+// shows nothing and answers the save question with No. The caller keeps ownership.
+void SetMessages(Messages* sink) noexcept;
+Messages& CurrentMessages() noexcept;
+
+}  // namespace gv

@@ -1,0 +1,58 @@
+// Loading, applying, saving and resetting the selected user's settings: moves values between the
+// option tree's node records and the registry (policy keys through the policy store, the program's
+// own Groups key directly). Main thread only; uses the shared `Reg`, `SelectedUser`, `CurrentUser`.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/engine/OptionTree.h"
+
+namespace gv {
+
+// The node records hold changes that have not been saved. Set by every edit of a page and by an
+// accepted import; cleared at start-up, by a successful save and at the end of a change of user.
+// A failed save leaves it set.
+extern bool Modified;
+
+// Fills every record of the tree for SelectedUser, rebuilds the zone and group children and sets
+// the six index globals. Never stops half-way: a key that cannot be opened or a value of the wrong
+// type gives the defaults, so afterwards every page node holds a record and the indices match the
+// tree. Leaves Modified alone and reports nothing.
+void LoadAll(OptionTree& tree);
+
+// Writes every browser policy and setting of the records through the policy store (text settings
+// with their one-time backup). Each write stands on its own; nothing is reported.
+void ApplyAll(OptionTree& tree);
+
+// Rewrites SelectedUser's Groups key: pop-up choice, blocked-page path, every group with its site
+// list, the activity values; then removes groups and sites that are no longer in the tree. The
+// current groups are written before anything stale is deleted, so a failure half-way leaves the
+// old groups in place. A group whose name cannot be a key name (see IsValidGroupName), or that
+// differs from an earlier group only in letter case, is skipped and reported through
+// CurrentMessages(). Returns false when a write failed (error holds "Failed to set data for
+// '<name>'") or a group was skipped (error stays empty).
+[[nodiscard]] bool SaveGroupsKey(OptionTree& tree, std::wstring& error);
+
+// The Save command's engine part: ApplyAll, then SaveGroupsKey. Clears Modified only when both
+// completed; a write failure is reported through CurrentMessages().showError.
+[[nodiscard]] bool SaveAll(OptionTree& tree);
+
+// Clears the program's policies for SelectedUser: every Boolean policy to 0, the toolbar bitmaps
+// and window title removed, the 13 text settings restored from the backup key. The toolbar-button
+// choices and everything under the user's Software\Gatevane stay.
+void ResetAll();
+
+// Whether a group can be stored under that name: not empty, no "\", at most 255 characters (the
+// registry's limit for a key name), no NUL. Dialogs that create groups refuse other names.
+bool IsValidGroupName(std::wstring_view name) noexcept;
+
+// Display names of the browser's security zones in enumeration order. A zone whose attributes
+// cannot be read gets the name "Zone <number>". Empty when the zone manager is unavailable.
+std::vector<std::wstring> ListSecurityZones();
+
+// Replaces the children of "Security Zones" by one node per name (picture 15 + position, empty
+// record) and sets WebSpyIndex accordingly.
+void RebuildZoneNodes(OptionTree& tree, const std::vector<std::wstring>& zoneNames);
+
+}  // namespace gv
