@@ -15,15 +15,20 @@ namespace gv {
 // number 0 and every text and list empty.
 struct TNodeRecord {
     virtual ~TNodeRecord() = default;
+    bool operator==(const TNodeRecord&) const = default;
 };
 
 // The record of the "Web Spy" node and of every security-zone node: nothing reads or writes it.
-struct TEmptyInfo final : TNodeRecord {};
+struct TEmptyInfo final : TNodeRecord {
+    bool operator==(const TEmptyInfo&) const = default;
+};
 
 // Node 1 "Favorities".
 struct TFavoritiesInfo final : TNodeRecord {
     bool DAddFavorite = false;       // R "NoFavorites"
     bool DAddSubscriptions = false;  // IR "NoAddingSubScriptions"
+
+    bool operator==(const TFavoritiesInfo&) const = default;
 };
 
 // Node 2 "Menu options".
@@ -44,6 +49,8 @@ struct TFileMenuInfo final : TNodeRecord {
     bool DTipDay = false;         // R "NoHelpItemTipOfTheDay"
     bool DTour = false;           // R "NoHelpItemTutorial"
     bool DLinks = false;          // EX "NoFolderOptions" (the box says "Show Related Links")
+
+    bool operator==(const TFileMenuInfo&) const = default;
 };
 
 // The browser's toolbar buttons, in the order of the page's button list. The registry value of
@@ -73,6 +80,8 @@ struct TToolbarTabInfo final : TNodeRecord {
     bool ToolBarBtns = false;      // EX "SpecifyDefaultButtons", 1/0
     // True = the button is checked in the page's list; EX "Btn_<name>", stored as 2/0.
     std::array<bool, kToolbarButtonCount> Buttons{};
+
+    bool operator==(const TToolbarTabInfo&) const = default;
 };
 
 // Node 4 "Screen options". An empty text means the setting is not made (the save deletes it).
@@ -83,6 +92,8 @@ struct TScreenTabInfo final : TNodeRecord {
     std::wstring IEAddSmallBitmap;       // TB "SmallBitMap"
     std::wstring IEAddSkin;              // TB "BackBitmapIE5"
     std::wstring IEAddTitle;             // M "Window Title"
+
+    bool operator==(const TScreenTabInfo&) const = default;
 };
 
 // Node 5 "Directories": folder paths as stored (environment references not expanded).
@@ -93,6 +104,8 @@ struct TDirectoriesTabInfo final : TNodeRecord {
     std::wstring SetCookiesDirectory;    // USF "Cookies"
     std::wstring SetDownloadDirectory;   // IE "Download Directory"
     std::wstring SetSaveDirectory;       // M "Save Directory"
+
+    bool operator==(const TDirectoriesTabInfo&) const = default;
 };
 
 // Node 6 "Pages".
@@ -102,6 +115,8 @@ struct TPagesTabInfo final : TNodeRecord {
     std::wstring SetNavigationFailure;   // AB "NavigationFailure"
     std::wstring SetPostNotCached;       // AB "PostNotCached"
     std::wstring SetOfflineInformation;  // AB "OfflineInformation"
+
+    bool operator==(const TPagesTabInfo&) const = default;
 };
 
 // Node 7 "IE Restrictions".
@@ -114,6 +129,8 @@ struct TIERestrTabInfo final : TNodeRecord {
     // "yes", "no" or empty as loaded; the page's box is checked exactly for "no".
     std::wstring DFormAuto;     // M "Use FormSuggest"
     std::wstring DPassAuto;     // M "FormSuggest Passwords"
+
+    bool operator==(const TIERestrTabInfo&) const = default;
 };
 
 // Nodes 9 to 15: flags of the Control Panel policy key (a stored value counts only when it is 1).
@@ -126,17 +143,23 @@ struct TGeneralTabInfo final : TNodeRecord {
     bool DColors = false;         // "Colors"
     bool DFonts = false;          // "Fonts"
     bool DLanguages = false;      // "Languages"
+
+    bool operator==(const TGeneralTabInfo&) const = default;
 };
 
 struct TSecurityTabInfo final : TNodeRecord {
     bool DSecurityTab = false;        // "SecurityTab"
     bool DSecAddSites = false;        // "SecAddSites"
     bool DSecChangeSettings = false;  // "SecChangeSettings"
+
+    bool operator==(const TSecurityTabInfo&) const = default;
 };
 
 struct TPrivacyTabInfo final : TNodeRecord {
     bool DPrivacyTab = false;  // "PrivacyTab"
     bool DSettings = false;    // "Privacy Settings"
+
+    bool operator==(const TPrivacyTabInfo&) const = default;
 };
 
 struct TContentTabInfo final : TNodeRecord {
@@ -146,12 +169,16 @@ struct TContentTabInfo final : TNodeRecord {
     bool DRatings = false;           // "Ratings"
     bool DWallet = false;            // "Wallet"
     bool DResetWebSettings = false;  // "ResetWebSettings"
+
+    bool operator==(const TContentTabInfo&) const = default;
 };
 
 struct TConnectionsTabInfo final : TNodeRecord {
     bool DConnectionsTab = false;      // "ConnectionsTab"
     bool DConnectionWizard = false;    // "Connwiz Admin Lock", shared with TIERestrTabInfo::DConWiz
     bool DConnectionSettings = false;  // "Connection Settings"
+
+    bool operator==(const TConnectionsTabInfo&) const = default;
 };
 
 struct TProgramsTabInfo final : TNodeRecord {
@@ -159,10 +186,14 @@ struct TProgramsTabInfo final : TNodeRecord {
     bool DMessaging = false;        // "Messaging"
     bool DCalendarContact = false;  // "CalendarContact"
     bool DCheckIfDefault = false;   // "Check_If_Default"
+
+    bool operator==(const TProgramsTabInfo&) const = default;
 };
 
 struct TAdvancedTabInfo final : TNodeRecord {
     bool DAdvancedTab = false;  // "AdvancedTab"
+
+    bool operator==(const TAdvancedTabInfo&) const = default;
 };
 
 // One Web Spy group (a child of the "Web Spy" node; the group's name is the node's text).
@@ -180,6 +211,8 @@ struct TSpyInfo final : TNodeRecord {
     int32_t StartMin = 0;      // 0 to 60
     int32_t FinishMin = 0;
     std::vector<std::wstring> URLs;  // site patterns, in order
+
+    bool operator==(const TSpyInfo&) const = default;
 };
 
 // A group with the values that loading takes for missing ones and that a new group starts with:
@@ -195,6 +228,8 @@ struct TUserLogTabInfo final : TNodeRecord {
     std::wstring LogFile;
     int32_t LogPeriod = 0;        // carried from load to save; nothing acts on it
     int32_t InActiveTime = 0;     // minutes
+
+    bool operator==(const TUserLogTabInfo&) const = default;
 };
 
 // An activity record with the defaults of a user who never saved (LogPeriod 6, InActiveTime 5).
