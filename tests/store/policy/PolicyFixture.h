@@ -1,0 +1,163 @@
+// Shared by the policy store tests: raw registry access that bypasses the store, and a guard that
+// puts a key back as it was (values restored, or the key and every key the test created above it
+// removed), so the tests leave the test prefix's user and machine keys as they found them.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Unique.h"
+#include "store/Registry.h"
+#include "store/UserContext.h"
+
+namespace gvtest {
+
+struct RawValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+
+    std::wstring text() const {
+        std::wstring s(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
+        while (!s.empty() && s.back() == L'\0') s.pop_back();
+        return s;
+    }
+    std::optional<DWORD> dword() const {
+        if (type != REG_DWORD || data.size() != sizeof(DWORD)) return std::nullopt;
+        DWORD v;
+        memcpy(&v, data.data(), sizeof v);
+        return v;
+    }
+};
+
+inline bool keyExists(HKEY root, const std::wstring& path) {
+    gv::UniqueHKey k;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, k.put()) == ERROR_SUCCESS;
+}
+
+inline std::optional<RawValue> readRaw(HKEY root, const std::wstring& path, const std::wstring& name) {
+    gv::UniqueHKey k;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    RawValue v;
+    v.type = type;
+    v.data.resize(size);
+    if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, v.data.data(), &size) != ERROR_SUCCESS) return std::nullopt;
+    v.data.resize(size);
+    return v;
+}
+
+inline void writeRaw(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size) {
+    gv::UniqueHKey k;
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(k.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+}
+inline void writeRawText(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text,
+                         DWORD type = REG_SZ) {
+    writeRaw(root, path, name, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+inline void writeRawDword(HKEY root, const std::wstring& path, const std::wstring& name, DWORD value) {
+    writeRaw(root, path, name, REG_DWORD, &value, sizeof value);
+}
+inline void deleteRaw(HKEY root, const std::wstring& path, const std::wstring& name) {
+    gv::UniqueHKey k;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, k.put()) == ERROR_SUCCESS) RegDeleteValueW(k.get(), name.c_str());
+}
+
+// Remembers one key: when it exists, its values; when not, the topmost key of its path that is
+// missing, which is removed again with everything the test created below it.
+class KeyGuard {
+public:
+    KeyGuard(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {
+        std::wstring prefix;
+        size_t pos = 0;
+        while (pos != std::wstring::npos) {
+            size_t next = path_.find(L'\\', pos);
+            prefix = path_.substr(0, next);
+            if (!keyExists(root_, prefix)) {
+                missingTop_ = prefix;
+                return;
+            }
+            pos = next == std::wstring::npos ? next : next + 1;
+        }
+        gv::UniqueHKey k;
+        RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ, k.put());
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[16384];
+            DWORD len = 16384, type = 0, size = 0;
+            if (RegEnumValueW(k.get(), i, name, &len, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+            if (auto v = readRaw(root_, path_, std::wstring(name, len))) values_.emplace_back(std::wstring(name, len), *v);
+        }
+    }
+    KeyGuard(const KeyGuard&) = delete;
+    KeyGuard& operator=(const KeyGuard&) = delete;
+
+    ~KeyGuard() {
+        if (!missingTop_.empty()) {
+            gv::deleteKeyTree(root_, missingTop_);
+            return;
+        }
+        // A test may have removed the key; it is made again.
+        gv::UniqueHKey k;
+        if (RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr) != ERROR_SUCCESS)
+            return;
+        for (;;) {
+            wchar_t name[16384];
+            DWORD len = 16384;
+            if (RegEnumValueW(k.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegDeleteValueW(k.get(), name) != ERROR_SUCCESS) break;
+        }
+        for (const auto& [name, v] : values_)
+            RegSetValueExW(k.get(), name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+    }
+
+private:
+    HKEY root_;
+    std::wstring path_;
+    std::wstring missingTop_;
+    std::vector<std::pair<std::wstring, RawValue>> values_;
+};
+
+// The ten policy keys, written out here rather than taken from the store so a wrong path in the
+// store shows up.
+inline const std::vector<std::wstring>& policyKeys() {
+    static const std::vector<std::wstring> keys = {
+        L"Software\\Microsoft\\Internet Explorer\\AboutURLs",
+        L"Software\\Microsoft\\Internet Explorer",
+        L"Software\\Policies\\Microsoft\\Internet Explorer\\Infodelivery\\Restrictions",
+        L"Software\\Microsoft\\Internet Explorer\\Main",
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+        L"Software\\Policies\\Microsoft\\Internet Explorer\\Toolbars\\Restrictions",
+        L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions",
+        L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel",
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+        L"Software\\Microsoft\\Internet Explorer\\Toolbar",
+    };
+    return keys;
+}
+
+inline std::wstring backupKeyOf(const std::wstring& user) { return L"Software\\Gatevane\\Settings\\" + user; }
+
+// Guards the policy keys under `root` (a user root: HKCU, or HKU with `prefix` = "<key name>\")
+// and the machine's backup key of `user`.
+inline std::list<KeyGuard> guardPolicyKeys(HKEY root, const std::wstring& prefix, const std::wstring& user) {
+    std::list<KeyGuard> guards;
+    guards.emplace_back(HKEY_LOCAL_MACHINE, backupKeyOf(user));
+    for (const auto& k : policyKeys()) guards.emplace_back(root, prefix + k);
+    return guards;
+}
+
+// Selects the user who runs the tests, as start-up would.
+inline void selectCurrentUser() {
+    gv::UserInfos.clear();
+    gv::CurrentUser = gv::GetCurrentUserName();
+    if (gv::CurrentUser.empty()) gv::CurrentUser = gv::kDefaultUser;
+    gv::SelectedUser = gv::CurrentUser;
+}
+
+}  // namespace gvtest
