@@ -1,0 +1,2 @@
+// The password prompt window, driven under a display.
+#include <gtest/gtest.h>
