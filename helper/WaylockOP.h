@@ -46,7 +46,7 @@ public:
     // Connects (true) this object as sink to the browser's DWebBrowserEvents2 connection point,
     // or drops that connection (false; no connection counts as dropped).
     HRESULT ConnectEvents(bool connect) noexcept;
-    bool Connected() const noexcept { return eventCookie_ != 0; }
+    bool Connected() const noexcept { return connection_ != nullptr; }
 
     // The window's browser; empty before the first SetSite. Browser thread only.
     Microsoft::WRL::ComPtr<IWebBrowser2> Browser() const { return browser_; }
