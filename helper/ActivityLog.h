@@ -1,0 +1,23 @@
+// The activity log: one line per checked navigation, "USER,URL,date,time", appended whole.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace gv {
+
+// The line for `url` at `now` without its line end: date in the user's short date format, time in
+// the long time format, both from the one moment given. CR and LF inside the URL are written as
+// %0D and %0A so a URL cannot start a line of its own; the URL is otherwise unchanged.
+std::wstring FormatLogLine(std::wstring_view user, std::wstring_view url, const SYSTEMTIME& now);
+
+// Appends `line` and CR LF to `fileName` (8-bit), creating the file without header when it is
+// missing. One open for appending, an exclusive lock over the file, one write, close: several
+// browser processes appending at once lose no line. False when the line could not be written.
+[[nodiscard]] bool AppendLogText(const std::wstring& fileName, std::wstring_view line);
+
+// FormatLogLine at the current local time, then AppendLogText.
+[[nodiscard]] bool AppendLogLine(std::wstring_view url, const std::wstring& fileName, std::wstring_view user);
+
+}  // namespace gv

@@ -1,0 +1,263 @@
+// The site-group check.
+#include "helper/SiteCheck.h"
+
+#include <shellapi.h>
+
+#include "base/Unique.h"
+#include "helper/ActivityStep.h"
+#include "helper/HelperState.h"
+#include "store/Registry.h"
+#include "store/RegistryLayout.h"
+#include "store/services/PasswordDlg.h"
+#include "store/services/PasswordScrambling.h"
+
+namespace gv {
+
+namespace {
+
+using settingsfile::GroupValues;
+
+std::int32_t readNumber(const Registry& reg, const wchar_t* name, std::int32_t def) {
+    auto v = reg.tryReadInteger(name);
+    return v ? static_cast<std::int32_t>(*v) : def;
+}
+
+bool readFlag(const Registry& reg, const wchar_t* name, bool def) { return reg.tryReadBool(name).value_or(def); }
+
+class RegistryGroups final : public GroupSource {
+public:
+    RegistryGroups() {
+        groups_.setRootKey(HKEY_CURRENT_USER);
+        if (groups_.openKey(layout::kGroupsKey, true)) names_ = groups_.keyNames();
+    }
+    bool next(SiteGroup& group) override {
+        if (index_ >= names_.size()) return false;
+        const std::wstring& name = names_[index_++];
+        group = SiteGroup{};
+        Registry reg;
+        reg.setRootKey(HKEY_CURRENT_USER);
+        const std::wstring path = std::wstring(L"\\") + layout::kGroupsKey + L"\\" + name;
+        if (reg.openKey(path, true)) {
+            GroupValues& v = group.values;
+            v.Disallow = readFlag(reg, layout::kDisallow, v.Disallow);
+            v.inTheList = readFlag(reg, layout::kInTheList, v.inTheList);
+            v.PassControl = readFlag(reg, layout::kPassControl, v.PassControl);
+            v.TimeControl = readFlag(reg, layout::kTimeControl, v.TimeControl);
+            v.EncodedPassword = reg.tryReadString(layout::kPassword).value_or(L"");
+            v.StartDay = readNumber(reg, layout::kStartDay, v.StartDay);
+            v.FinishDay = readNumber(reg, layout::kFinishDay, v.FinishDay);
+            v.StartHour = readNumber(reg, layout::kStartHour, v.StartHour);
+            v.FinishHour = readNumber(reg, layout::kFinishHour, v.FinishHour);
+            v.StartMin = readNumber(reg, layout::kStartMin, v.StartMin);
+            v.FinishMin = readNumber(reg, layout::kFinishMin, v.FinishMin);
+            // Opened with create: a group without site list gets an empty one.
+            if (reg.openKey(layout::kUrlsSubkey, true)) group.patterns = reg.valueNames();
+        }
+        return true;
+    }
+
+private:
+    Registry groups_;
+    std::vector<std::wstring> names_;
+    size_t index_ = 0;
+};
+
+class FileGroups final : public GroupSource {
+public:
+    explicit FileGroups(const IniFile& file) : file_(file), names_(settingsfile::readGroupNames(file)) {}
+    bool next(SiteGroup& group) override {
+        if (index_ >= names_.size()) return false;
+        const std::wstring& name = names_[index_++];
+        group.values = settingsfile::readGroupValues(file_, name);
+        group.patterns = settingsfile::readGroupPatterns(file_, name);
+        return true;
+    }
+
+private:
+    const IniFile& file_;
+    std::vector<std::wstring> names_;
+    size_t index_ = 0;
+};
+
+class ListedGroups final : public GroupSource {
+public:
+    explicit ListedGroups(std::vector<SiteGroup> groups) : groups_(std::move(groups)) {}
+    bool next(SiteGroup& group) override {
+        if (index_ >= groups_.size()) return false;
+        group = groups_[index_++];
+        return true;
+    }
+
+private:
+    std::vector<SiteGroup> groups_;
+    size_t index_ = 0;
+};
+
+std::int64_t weekMinute(std::int64_t day, std::int64_t hour, std::int64_t minute) noexcept {
+    return (day * 24 + hour) * 60 + minute;
+}
+
+class DialogPrompt final : public PasswordPrompt {
+public:
+    bool Execute(const std::wstring& password) override {
+        TPasswordDlg dlg;
+        dlg.setPassword(password);
+        return dlg.Execute();
+    }
+};
+
+bool isExistingFile(const std::wstring& path) {
+    if (path.empty()) return false;
+    DWORD attr = GetFileAttributesW(path.c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+void shellOpen(const std::wstring& program, const std::wstring& parameters) {
+    ShellExecuteW(nullptr, L"open", program.c_str(), parameters.c_str(), nullptr, SW_HIDE);
+}
+
+// Holds the per-user update mutex; ownership is lost to no one when the holder dies (the next
+// waiter gets it abandoned, which still serializes).
+class UpdateLock {
+public:
+    explicit UpdateLock(const std::wstring& userName) {
+        const std::wstring name = L"Local\\Gatevane.Update." + userName;
+        mutex_.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
+        if (mutex_) {
+            DWORD r = WaitForSingleObject(mutex_.get(), kWaitMs);
+            held_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+        }
+    }
+    ~UpdateLock() {
+        if (held_) ReleaseMutex(mutex_.get());
+    }
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+    bool held() const noexcept { return held_; }
+
+private:
+    // Another window only holds it for a registry read, a process start and a write.
+    static constexpr DWORD kWaitMs = 10000;
+    UniqueHandle mutex_;
+    bool held_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<GroupSource> registryGroups() { return std::make_unique<RegistryGroups>(); }
+std::unique_ptr<GroupSource> fileGroups(const IniFile& file) { return std::make_unique<FileGroups>(file); }
+std::unique_ptr<GroupSource> listedGroups(std::vector<SiteGroup> groups) {
+    return std::make_unique<ListedGroups>(std::move(groups));
+}
+
+bool patternMatches(std::wstring_view url, std::wstring_view pattern) noexcept {
+    return !pattern.empty() && url.find(pattern) != std::wstring_view::npos;
+}
+
+GroupVerdict judgeGroups(GroupSource& source, std::wstring_view url) {
+    GroupVerdict verdict;
+    SiteGroup group;
+    while (source.next(group)) {
+        verdict.decider = std::move(group.values);
+        verdict.block = verdict.decider.Disallow && !verdict.decider.inTheList;
+        for (const auto& pattern : group.patterns) {
+            if (patternMatches(url, pattern)) {
+                verdict.block = verdict.decider.Disallow && verdict.decider.inTheList;
+                return verdict;
+            }
+        }
+    }
+    return verdict;
+}
+
+bool InTimeWindow(const SYSTEMTIME& now, const GroupValues& g) noexcept {
+    const std::int64_t at = weekMinute(now.wDayOfWeek, now.wHour, now.wMinute);
+    const std::int64_t start = weekMinute(g.StartDay, g.StartHour, g.StartMin);
+    const std::int64_t finish = weekMinute(g.FinishDay, g.FinishHour, g.FinishMin);
+    if (finish > start) return start <= at && at <= finish;
+    if (finish < start) return !(finish < at && at < start);
+    return true;
+}
+
+CheckServices& checkServices() {
+    static CheckServices services;
+    return services;
+}
+
+bool PasswordRefused(const std::wstring& password) {
+    if (password.empty()) return false;
+    if (PasswordPrompt* prompt = checkServices().prompt) return !prompt->Execute(password);
+    DialogPrompt dialog;
+    return !dialog.Execute(password);
+}
+
+bool ApplyGroupControls(bool block, const GroupValues& group) {
+    if (group.TimeControl && block) {
+        std::optional<SYSTEMTIME> now;
+        if (checkServices().clock) {
+            now = checkServices().clock();
+        } else {
+            SYSTEMTIME t;
+            GetLocalTime(&t);
+            now = t;
+        }
+        block = now && InTimeWindow(*now, group);
+    }
+    if (group.PassControl && block) {
+        std::wstring password;
+        try {
+            password = DecodePassword(passwordScrambleKey(), group.EncodedPassword);
+        } catch (...) {
+            // An unreadable password counts as none.
+        }
+        try {
+            block = PasswordRefused(password);
+        } catch (...) {
+            block = true;  // a prompt that fails keeps the block
+        }
+    }
+    return block;
+}
+
+bool RunUpdateStep(const IniFile& file, const std::wstring& appPath, const std::wstring& userName) {
+    const std::wstring stamp = settingsfile::readStamp(file);
+    if (stamp.empty()) return false;
+    UpdateLock lock(userName);
+    if (!lock.held()) return false;
+    Registry reg;
+    reg.setRootKey(HKEY_CURRENT_USER);
+    const bool open = reg.openKey(layout::kGroupsKey, true);
+    const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
+    if (stamp == seen) return false;
+    bool started = false;
+    if (isExistingFile(appPath)) {
+        if (checkServices().launch)
+            checkServices().launch(appPath, L"/UPDATE");
+        else
+            shellOpen(appPath, L"/UPDATE");
+        started = true;
+    }
+    if (open) (void)reg.writeString(layout::kUpdateDate, stamp);
+    return started;
+}
+
+bool IsUrlBlocked(TCheckWindow& window, const std::wstring& url) {
+    if (RunActivityStep(window, url) == ActivityOutcome::WindowClosing) return false;
+    const THelperValues state = helperState().values();
+    IniFile file(state.ExtSetFile);
+    if (state.UseExtSet && file.exists()) {
+        try {
+            RunUpdateStep(file, state.AppPath, state.CurrentUser);
+            auto groups = fileGroups(file);
+            GroupVerdict verdict = judgeGroups(*groups, url);
+            return ApplyGroupControls(verdict.block, verdict.decider);
+        } catch (...) {
+            return false;
+        }
+    }
+    auto groups = registryGroups();
+    GroupVerdict verdict = judgeGroups(*groups, url);
+    return ApplyGroupControls(verdict.block, verdict.decider);
+}
+
+}  // namespace gv

@@ -1,0 +1,121 @@
+// Shared pieces of the helper tests: the user's Gatevane keys cleaned around each test, a fake
+// window for the check, and a scratch folder.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "helper/CheckWindow.h"
+#include "helper/HelperState.h"
+#include "store/Registry.h"
+#include "store/RegistryLayout.h"
+
+namespace gv::test {
+
+// A browser window as the check sees it, recording what the check asked of it.
+class FakeWindow final : public TCheckWindow {
+public:
+    std::optional<bool> toolBar = true;  // nullopt: the property cannot be read
+    bool quitWorks = true;
+    int quits = 0;
+    int resumes = 0;
+    int pauses = 0;
+    std::optional<bool> toolBarShown() override { return toolBar; }
+    bool quit() override {
+        ++quits;
+        return quitWorks;
+    }
+    void resumeWatcher() override { ++resumes; }
+    void pauseWatcher() override { ++pauses; }
+};
+
+inline std::wstring scratchFolder(const wchar_t* tag) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + tag + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+inline std::string fileText(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const std::wstring& path, const std::string& text) {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Cleans HKCU\Software\Gatevane and the Explorer policies before and after each test and resets
+// the library-wide state; gives a scratch folder that is emptied afterwards.
+class HelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clean();
+        dir_ = scratchFolder(L"gv_helper_test_");
+        helperState().replaceValues(THelperValues{});
+        helperState().updateValues([](THelperValues& v) { v.CurrentUser = L"ALICE"; });
+    }
+    void TearDown() override {
+        clean();
+        for (const auto& f : files_) DeleteFileW(f.c_str());
+        RemoveDirectoryW(dir_.c_str());
+        helperState().replaceValues(THelperValues{});
+    }
+    static void clean() {
+        deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
+        Registry reg;
+        reg.setRootKey(HKEY_CURRENT_USER);
+        if (reg.openKey(layout::kExplorerPolicyKey, false)) {
+            (void)reg.deleteValue(L"NoFileUrl");
+            (void)reg.deleteValue(L"NoRun");
+        }
+    }
+    std::wstring file(const std::wstring& name) {
+        std::wstring p = dir_ + L"\\" + name;
+        files_.push_back(p);
+        return p;
+    }
+    // Writes a value of HKCU\Software\Gatevane\Groups[\sub] (keys created as needed).
+    static void setNumber(const std::wstring& sub, const wchar_t* name, DWORD value) {
+        Registry reg;
+        reg.setRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.openKey(keyPath(sub), true));
+        ASSERT_TRUE(reg.writeInteger(name, value));
+    }
+    static void setText(const std::wstring& sub, const wchar_t* name, const std::wstring& value) {
+        Registry reg;
+        reg.setRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.openKey(keyPath(sub), true));
+        ASSERT_TRUE(reg.writeString(name, value));
+    }
+    static std::optional<std::wstring> readText(const std::wstring& sub, const wchar_t* name) {
+        Registry reg;
+        reg.setRootKey(HKEY_CURRENT_USER);
+        if (!reg.openKey(keyPath(sub), false)) return std::nullopt;
+        return reg.tryReadString(name);
+    }
+    // One group subkey with its numeric values and its site patterns (URLs value names).
+    static void setGroup(const std::wstring& name, std::vector<std::pair<const wchar_t*, DWORD>> values,
+                         std::vector<std::wstring> patterns) {
+        for (const auto& [n, v] : values) setNumber(name, n, v);
+        Registry reg;
+        reg.setRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.openKey(keyPath(name + L"\\URLs"), true));
+        for (const auto& p : patterns) ASSERT_TRUE(reg.writeString(p, L""));
+    }
+    static std::wstring keyPath(const std::wstring& sub) {
+        std::wstring path = layout::kGroupsKey;
+        if (!sub.empty()) path += L"\\" + sub;
+        return path;
+    }
+    std::wstring dir_;
+    std::vector<std::wstring> files_;
+};
+
+}  // namespace gv::test

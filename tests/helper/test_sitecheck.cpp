@@ -1,0 +1,272 @@
+// The site-group check: the groups' verdict, the time window, both sources, the update step and
+// the password that lifts a block.
+#include <gtest/gtest.h>
+
+#include "HelperFixture.h"
+#include "helper/SiteCheck.h"
+#include "store/services/PasswordScrambling.h"
+
+using namespace gv;
+using namespace gv::test;
+using settingsfile::GroupValues;
+
+namespace {
+
+SiteGroup group(bool disallow, bool inTheList, std::vector<std::wstring> patterns) {
+    SiteGroup g;
+    g.values.Disallow = disallow;
+    g.values.inTheList = inTheList;
+    g.patterns = std::move(patterns);
+    return g;
+}
+
+bool verdict(std::vector<SiteGroup> groups, const wchar_t* url) {
+    auto source = listedGroups(std::move(groups));
+    return judgeGroups(*source, url).block;
+}
+
+SYSTEMTIME at(WORD day, WORD hour, WORD minute) {
+    SYSTEMTIME t{};
+    t.wYear = 2026;
+    t.wDayOfWeek = day;
+    t.wHour = hour;
+    t.wMinute = minute;
+    return t;
+}
+
+GroupValues window(int sd, int sh, int sm, int fd, int fh, int fm) {
+    GroupValues g;
+    g.StartDay = sd;
+    g.StartHour = sh;
+    g.StartMin = sm;
+    g.FinishDay = fd;
+    g.FinishHour = fh;
+    g.FinishMin = fm;
+    return g;
+}
+
+// Answers the prompt from a script and counts the prompts.
+class ScriptedPrompt final : public PasswordPrompt {
+public:
+    bool answer = false;
+    int asked = 0;
+    std::wstring lastPassword;
+    bool Execute(const std::wstring& password) override {
+        ++asked;
+        lastPassword = password;
+        return answer;
+    }
+};
+
+// Installs test services for one test and restores the previous ones.
+class ServicesScope {
+public:
+    explicit ServicesScope(CheckServices s) : saved_(checkServices()) { checkServices() = std::move(s); }
+    ~ServicesScope() { checkServices() = saved_; }
+
+private:
+    CheckServices saved_;
+};
+
+}  // namespace
+
+TEST(GroupVerdict, FirstMatchingGroupDecidesElseTheLastGroup) {
+    const auto blockList = [](std::vector<std::wstring> p) { return group(true, true, std::move(p)); };
+    const auto allowList = [](std::vector<std::wstring> p) { return group(true, false, std::move(p)); };
+    const auto off = [](std::vector<std::wstring> p) { return group(false, true, std::move(p)); };
+    struct Case {
+        const char* name;
+        std::vector<SiteGroup> groups;
+        const wchar_t* url;
+        bool block;
+    } cases[] = {
+        {"no groups", {}, L"http://a.example/", false},
+        {"listed site blocked", {blockList({L"bad"})}, L"http://bad.example/", true},
+        {"unlisted site passes", {blockList({L"bad"})}, L"http://good.example/", false},
+        {"case counts", {blockList({L"bad"})}, L"http://BAD.example/", false},
+        {"empty pattern never matches", {blockList({L""})}, L"http://a.example/", false},
+        {"allow list lets its sites pass", {allowList({L"school"})}, L"http://school.example/", false},
+        {"allow list blocks the rest", {allowList({L"school"})}, L"http://games.example/", true},
+        {"first match decides: in force first", {blockList({L"x"}), off({L"x"})}, L"http://x/", true},
+        {"first match decides: not in force first", {off({L"x"}), blockList({L"x"})}, L"http://x/", false},
+        {"no match: last group decides", {blockList({L"a"}), allowList({L"b"})}, L"http://c/", true},
+        {"no match: last group blocks only its list", {allowList({L"a"}), blockList({L"b"})}, L"http://c/", false},
+        {"later patterns of a matching group do not matter", {blockList({L"y", L"x"})}, L"http://x/", true},
+    };
+    for (auto& c : cases) EXPECT_EQ(verdict(std::move(c.groups), c.url), c.block) << c.name;
+}
+
+TEST(GroupVerdict, LaterGroupsAreNotReadAfterAMatch) {
+    class Counting final : public GroupSource {
+    public:
+        int pulled = 0;
+        bool next(SiteGroup& g) override {
+            if (pulled == 3) return false;
+            ++pulled;
+            g = group(true, true, {L"hit"});
+            return true;
+        }
+    } source;
+    EXPECT_TRUE(judgeGroups(source, L"http://hit/").block);
+    EXPECT_EQ(source.pulled, 1);
+}
+
+TEST(TimeWindow, InclusiveBoundsWrapAndEqualEnds) {
+    struct Case {
+        const char* name;
+        GroupValues w;
+        SYSTEMTIME now;
+        bool inside;
+    } cases[] = {
+        {"default window holds all week", window(0, 0, 0, 6, 24, 0), at(6, 23, 59), true},
+        {"start is inside", window(1, 8, 0, 5, 17, 0), at(1, 8, 0), true},
+        {"finish is inside", window(1, 8, 0, 5, 17, 0), at(5, 17, 0), true},
+        {"before start", window(1, 8, 0, 5, 17, 0), at(1, 7, 59), false},
+        {"after finish", window(1, 8, 0, 5, 17, 0), at(5, 17, 1), false},
+        {"wraps: Saturday night inside", window(5, 20, 0, 1, 6, 0), at(6, 12, 0), true},
+        {"wraps: Sunday inside", window(5, 20, 0, 1, 6, 0), at(0, 0, 0), true},
+        {"wraps: Wednesday outside", window(5, 20, 0, 1, 6, 0), at(3, 12, 0), false},
+        {"wraps: finish inside", window(5, 20, 0, 1, 6, 0), at(1, 6, 0), true},
+        {"equal ends always hold", window(2, 10, 30, 2, 10, 30), at(4, 1, 0), true},
+        {"huge stored numbers do not overflow", window(0, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), at(3, 3, 3), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InTimeWindow(c.now, c.w), c.inside) << c.name;
+}
+
+TEST(GroupControls, TimeWindowAndPasswordCanLiftTheBlock) {
+    ScriptedPrompt prompt;
+    SYSTEMTIME now = at(3, 12, 0);
+    ServicesScope scope({&prompt, [&] { return std::optional<SYSTEMTIME>(now); }, nullptr});
+
+    GroupValues timed = window(1, 8, 0, 5, 17, 0);
+    timed.TimeControl = true;
+    EXPECT_TRUE(ApplyGroupControls(true, timed));
+    now = at(6, 12, 0);
+    EXPECT_FALSE(ApplyGroupControls(true, timed));
+    EXPECT_FALSE(ApplyGroupControls(false, timed));
+
+    GroupValues locked;
+    locked.PassControl = true;
+    EXPECT_FALSE(ApplyGroupControls(true, locked)) << "an empty password never asks and never blocks";
+    EXPECT_EQ(prompt.asked, 0);
+
+    locked.EncodedPassword = EncodePassword(passwordScrambleKey(), L"Secret");
+    prompt.answer = false;  // cancelled or the third wrong entry
+    EXPECT_TRUE(ApplyGroupControls(true, locked));
+    EXPECT_EQ(prompt.lastPassword, L"Secret");
+    prompt.answer = true;
+    EXPECT_FALSE(ApplyGroupControls(true, locked));
+    EXPECT_EQ(prompt.asked, 2);
+    EXPECT_FALSE(ApplyGroupControls(false, locked));
+    EXPECT_EQ(prompt.asked, 2) << "no prompt when nothing is blocked";
+}
+
+TEST(GroupControls, AClockThatCannotBeReadLiftsATimedBlock) {
+    ServicesScope scope({nullptr, [] { return std::optional<SYSTEMTIME>(); }, nullptr});
+    GroupValues timed;
+    timed.TimeControl = true;
+    EXPECT_FALSE(ApplyGroupControls(true, timed));
+}
+
+class SiteCheckTest : public HelperTest {};
+
+TEST_F(SiteCheckTest, RegistryGroupsWithDefaultsAndEmptySiteLists) {
+    FakeWindow w;
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://any.example/")) << "no Groups key: no groups";
+
+    setGroup(L"Bare", {}, {L"bare.example"});  // no values: not in force
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://bare.example/"));
+
+    setGroup(L"Bare", {{L"Disallow", 1}}, {});  // inTheList absent counts as set
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://bare.example/"));
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://other.example/"));
+
+    setNumber(L"Bare", L"inTheList", 0);
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://bare.example/"));
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://other.example/"));
+
+    setNumber(L"NoList", L"Disallow", 0);  // a group with no URLs subkey gets an empty one
+    setNumber(L"NoList", L"inTheList", 0);
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://other.example/")) << "no match: the last group, not in force, decides";
+    Registry reg;
+    reg.setRootKey(HKEY_CURRENT_USER);
+    EXPECT_TRUE(reg.keyExists(keyPath(L"NoList\\URLs")));
+}
+
+TEST_F(SiteCheckTest, ExternalFileIsUsedOnlyWhenChosenAndPresent) {
+    const std::wstring ini = file(L"ext.ini");
+    writeFile(ini,
+              "[URLsGroups]\r\n0=Kids\r\n"
+              "[Kids]\r\nDisallow=1\r\ninTheList=1\r\n"
+              "[Kids_URLs]\r\n0=casino\r\n");
+    setGroup(L"Reg", {{L"Disallow", 1}}, {L"registry-only"});
+    FakeWindow w;
+
+    helperState().updateValues([&](THelperValues& v) { v.ExtSetFile = ini; v.UseExtSet = false; });
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://casino.example/"));
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://registry-only.example/"));
+
+    helperState().updateValues([&](THelperValues& v) { v.UseExtSet = true; });
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://casino.example/"));
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://registry-only.example/"));
+
+    helperState().updateValues([&](THelperValues& v) { v.ExtSetFile = dir_ + L"\\missing.ini"; });
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://registry-only.example/"));
+}
+
+TEST_F(SiteCheckTest, ANewStampStartsTheProgramOncePerStamp) {
+    const std::wstring ini = file(L"stamped.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
+    writeFile(ini, "[UpdateDate]\r\nDateTime=14/12/2026 09:00:00\r\n");
+    std::vector<std::wstring> launches;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring& p, const std::wstring& a) { launches.push_back(p + L" " + a); }});
+    helperState().updateValues([&](THelperValues& v) {
+        v.ExtSetFile = ini;
+        v.UseExtSet = true;
+        v.AppPath = program;
+    });
+    FakeWindow w;
+    IsUrlBlocked(w, L"http://a/");
+    IsUrlBlocked(w, L"http://b/");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0], program + L" /UPDATE");
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"14/12/2026 09:00:00");
+
+    writeFile(ini, "[UpdateDate]\r\nDateTime=15/12/2026\r\n");
+    IsUrlBlocked(w, L"http://c/");
+    EXPECT_EQ(launches.size(), 2u);
+
+    writeFile(ini, "[UpdateDate]\r\nDateTime=\r\n");  // an empty stamp never starts an update
+    IsUrlBlocked(w, L"http://d/");
+    EXPECT_EQ(launches.size(), 2u);
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"15/12/2026");
+}
+
+TEST_F(SiteCheckTest, NoProgramToStartStillRecordsTheStamp) {
+    const std::wstring ini = file(L"stamped2.ini");
+    writeFile(ini, "[UpdateDate]\r\nDateTime=A\r\n");
+    int launches = 0;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) { ++launches; }});
+    for (const std::wstring& appPath : {std::wstring(), dir_ + L"\\absent.exe", dir_}) {
+        deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
+        EXPECT_FALSE(RunUpdateStep(IniFile(ini), appPath, L"ALICE"));
+        EXPECT_EQ(readText(L"", L"UpdateDate"), L"A");
+    }
+    EXPECT_EQ(launches, 0);
+}
+
+TEST_F(SiteCheckTest, ThePasswordOfTheDecidingGroupIsAskedForEachBlockedNavigation) {
+    ScriptedPrompt prompt;
+    ServicesScope scope({&prompt, nullptr, nullptr});
+    setGroup(L"Locked", {{L"Disallow", 1}, {L"PassControl", 1}}, {L"locked"});
+    setText(L"Locked", L"Password", EncodePassword(passwordScrambleKey(), L"pw"));
+    FakeWindow w;
+    prompt.answer = true;
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://locked/"));
+    prompt.answer = false;
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://locked/"));
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://open/"));
+    EXPECT_EQ(prompt.asked, 2);
+    EXPECT_EQ(prompt.lastPassword, L"pw");
+}
