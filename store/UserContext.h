@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/Registry.h"
+#include "store/UserPlatform.h"
 
 namespace gv {
 
@@ -15,6 +16,8 @@ struct TUserInfo {
     std::wstring UserName;  // as the user box shows it
     std::wstring KeyName;   // name of the user's key under HKEY_USERS
     std::wstring HiveFile;  // full path of the user's hive file; empty for the final entry
+
+    bool operator==(const TUserInfo&) const = default;
 };
 
 // Globals of the program, filled at start-up.
@@ -34,5 +37,35 @@ bool OpenUserKey(std::wstring_view path);
 
 // KeyName of the list entry with that name (without regard to case); ".Default" when none.
 std::wstring KeyForUser(std::wstring_view userName);
+
+// Start-up: CurrentUser from GetCurrentUserName (".Default" when it is empty), SelectedUser the
+// same, then BuildUserInfos.
+void InitUserContext();
+
+// The whole user list: EnumProfiles, then the final entry (the current user when no profile was
+// listed and CurrentUser is not ".Default", otherwise ".Default"; neither has a hive file).
+void BuildUserInfos();
+
+// Refills UserInfos from the machine's profile list (read only; see userPlatform() for where it
+// is read): one entry per profile that has a hive file, in the registry's enumeration order. An
+// unreadable list leaves UserInfos empty.
+void EnumProfiles();
+
+// NT family: appends {userName, keyName, path\ntuser.dat} unless the profile is a service profile
+// or has no hive file. The first %VAR% reference of `path` is expanded.
+void AddNTProfile(const std::wstring& keyName, const std::wstring& userName, const std::wstring& path);
+
+// 9x family: appends {name, name, ProfileImagePath\User.dat} when that file exists.
+void Add9xProfile(const std::wstring& profileName);
+
+// Makes the user's settings reachable: true at once for the current user and ".Default";
+// otherwise loads the user's hive file under HKEY_USERS (with the restore and backup privileges
+// switched on for the load only) and tells whether the user's key exists afterwards, so a hive that
+// is loaded already counts. A missing hive file is reported in an "Error" box and gives false.
+// Never throws.
+bool LoadUserHive(const std::wstring& userName);
+
+// LoadUserHive, then on success the user becomes SelectedUser; on failure SelectedUser stays.
+bool SelectUser(const std::wstring& userName);
 
 }  // namespace gv

@@ -1,0 +1,25 @@
+// Opening a file to every user of the machine, for the activity log that each user's browser
+// appends to.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "base/Unique.h"
+
+namespace gv {
+
+// What every user (the Everyone group) may do with the file: read it, append to it and write it,
+// but not delete it, change its permissions or take it over, so a monitored user cannot make the
+// log go away.
+inline constexpr DWORD kSharedFileRights = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+
+// Sets an explicit Everyone entry with kSharedFileRights in the file's access list, keeping every
+// other entry (the administrators keep what they had). False when the rights could not be set.
+bool GrantFullAccess(const std::wstring& fileName);
+
+// The access list GrantFullAccess sets: `dacl` (may be null) with one explicit Everyone entry of
+// kSharedFileRights in place of any explicit Everyone entry it held. Empty on failure.
+UniqueLocal sharedFileDacl(PACL dacl);
+
+}  // namespace gv
