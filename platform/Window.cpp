@@ -1,0 +1,155 @@
+// Window and dialog procedures that forward to C++ objects and keep exceptions inside.
+#include "platform/Window.h"
+
+#include <set>
+
+#include "base/Unique.h"
+#include "platform/Guard.h"
+
+namespace gv {
+
+Window::~Window() { destroy(); }
+
+void Window::destroy() noexcept {
+    if (hwnd_) {
+        HWND h = hwnd_;
+        DestroyWindow(h);
+        // WM_NCDESTROY clears hwnd_; make sure a failed destroy does not leave a dangling link.
+        if (hwnd_) {
+            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            hwnd_ = nullptr;
+        }
+    }
+}
+
+void Window::registerClass(const wchar_t* name, HBRUSH background, UINT style, HICON icon) {
+    static std::set<std::wstring> done;
+    if (!done.insert(name).second) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = &Window::windowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    wc.hIcon = icon;
+    wc.hIconSm = icon;
+    RegisterClassExW(&wc);
+}
+
+bool Window::createWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* title, DWORD style, int x, int y, int w, int h,
+                          HWND parent, HMENU menuOrId) {
+    HWND created = CreateWindowExW(exStyle, cls, title, style, x, y, w, h, parent, menuOrId, GetModuleHandleW(nullptr), this);
+    return created != nullptr;
+}
+
+LRESULT Window::handleMessage(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+
+LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    Window* self;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    LRESULT result = 0;
+    try {
+        result = self->handleMessage(msg, wp, lp);
+    } catch (...) {
+        reportCurrentException();
+        result = (msg == WM_NCCREATE) ? FALSE : DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        guardedVoid([&] { self->onDestroyed(); });
+    }
+    return result;
+}
+
+Dialog::~Dialog() { destroy(); }
+
+void Dialog::destroy() noexcept {
+    if (hwnd_ && !modal_) {
+        DestroyWindow(hwnd_);
+    }
+    hwnd_ = nullptr;
+}
+
+INT_PTR Dialog::runModal(HINSTANCE module, int templateId, HWND owner) {
+    modal_ = true;
+    return DialogBoxParamW(module, MAKEINTRESOURCEW(templateId), owner, &Dialog::dialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+bool Dialog::createChild(HINSTANCE module, int templateId, HWND parent) {
+    modal_ = false;
+    return CreateDialogParamW(module, MAKEINTRESOURCEW(templateId), parent, &Dialog::dialogProc,
+                              reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+bool Dialog::onCommand(int id, int code, HWND ctrl) {
+    if (modal_ && (id == IDOK || id == IDCANCEL)) {
+        EndDialog(hwnd_, id);
+        return true;
+    }
+    return false;
+}
+
+INT_PTR CALLBACK Dialog::dialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    Dialog* self;
+    if (msg == WM_INITDIALOG) {
+        self = reinterpret_cast<Dialog*>(lp);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
+    if (!self) return FALSE;
+    INT_PTR result = FALSE;
+    try {
+        switch (msg) {
+        case WM_INITDIALOG: result = self->onInit(); break;
+        case WM_COMMAND:
+            result = self->onCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)) ? TRUE : FALSE;
+            break;
+        default:
+            if (!self->onMessage(msg, wp, lp, result)) result = FALSE;
+            break;
+        }
+    } catch (...) {
+        reportCurrentException();
+        result = FALSE;
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+std::wstring windowText(HWND hwnd) {
+    const int len = GetWindowTextLengthW(hwnd);
+    if (len <= 0) return {};
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), len + 1);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+HFONT defaultGuiFont() {
+    // Lives as long as the process; the stock font is the fallback and is never owned.
+    static const UniqueGdi font = [] {
+        NONCLIENTMETRICSW ncm{};
+        ncm.cbSize = sizeof ncm;
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+            return UniqueGdi(CreateFontIndirectW(&ncm.lfMessageFont));
+        return UniqueGdi();
+    }();
+    return font ? static_cast<HFONT>(font.get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+}  // namespace gv
