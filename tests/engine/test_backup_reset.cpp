@@ -1,0 +1,109 @@
+// The one-time backup of the text settings across saves, and ResetAll restoring from it.
+#include "EngineFixture.h"
+
+using namespace gv;
+
+namespace {
+
+const std::wstring R = L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions";
+const std::wstring CP = L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel";
+const std::wstring EX = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+const std::wstring M = L"Software\\Microsoft\\Internet Explorer\\Main";
+const std::wstring AB = L"Software\\Microsoft\\Internet Explorer\\AboutURLs";
+const std::wstring TB = L"Software\\Microsoft\\Internet Explorer\\Toolbar";
+const std::wstring USF = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+class BackupResetTest : public gvtest::EngineTest {
+protected:
+    BackupResetTest() : EngineTest(L"GVRESET") {}
+
+    // Loads, lets `edit` change the records, saves as the Save command does.
+    template <class Edit>
+    void saveWith(Edit edit) {
+        OptionTree tree;
+        LoadAll(tree);
+        edit(tree);
+        Modified = true;
+        ASSERT_TRUE(SaveAll(tree));
+        EXPECT_FALSE(Modified);
+    }
+    std::optional<gvtest::RawValue> backup(const std::wstring& name) { return raw(BackupKeyPath(user_), name, HKEY_LOCAL_MACHINE); }
+};
+
+template <class T>
+T& rec(OptionTree& tree, int node) {
+    return *tree.nodeAt(node)->dataAs<T>();
+}
+
+}  // namespace
+
+TEST_F(BackupResetTest, BackupKeepsThePreProgramValuesAndResetBringsThemBack) {
+    putString(M, L"Start Page", L"http://original/");
+    putString(USF, L"Cache", L"C:\\orig cache");
+    putString(M, L"Window Title", L"Original title");
+
+    saveWith([](OptionTree& t) {
+        rec<TPagesTabInfo>(t, kPagesNode).SetStartPage = L"http://first/";
+        rec<TPagesTabInfo>(t, kPagesNode).SetNavigationFailure = L"res://first";
+        rec<TDirectoriesTabInfo>(t, kDirectoriesNode).SetCacheDirectory = L"C:\\first";
+        rec<TScreenTabInfo>(t, kScreenOptionsNode).IEAddBigBitmap = L"big.bmp";
+        auto& tb = rec<TToolbarTabInfo>(t, kToolbarOptionsNode);
+        tb.ToolBarBtns = true;
+        tb.Buttons[0] = true;
+        rec<TFavoritiesInfo>(t, kFavoritiesNode).DAddFavorite = true;
+        rec<TGeneralTabInfo>(t, kGeneralTabNode).DGeneralTab = true;
+        rec<TIERestrTabInfo>(t, kIERestrictionsNode).DLocalFiles = true;
+        rec<TIERestrTabInfo>(t, kIERestrictionsNode).KillPopups = true;
+    });
+    EXPECT_EQ(backup(L"Start Page")->text, L"http://original/");
+    EXPECT_EQ(backup(L"NavigationFailure")->text, L"");
+    EXPECT_EQ(backup(L"Cache")->text, L"C:\\orig cache");
+    EXPECT_FALSE(backup(L"Window Title"));  // the title is never backed up
+    EXPECT_EQ(raw(M, L"Start Page")->text, L"http://first/");
+
+    saveWith([](OptionTree& t) {
+        EXPECT_EQ(rec<TPagesTabInfo>(t, kPagesNode).SetStartPage, L"http://first/");
+        rec<TPagesTabInfo>(t, kPagesNode).SetStartPage = L"http://second/";
+        rec<TDirectoriesTabInfo>(t, kDirectoriesNode).SetCacheDirectory = L"C:\\second";
+    });
+    EXPECT_EQ(raw(M, L"Start Page")->text, L"http://second/");
+    EXPECT_EQ(backup(L"Start Page")->text, L"http://original/");
+    EXPECT_EQ(backup(L"Cache")->text, L"C:\\orig cache");
+
+    ResetAll();
+    EXPECT_EQ(raw(M, L"Start Page")->text, L"http://original/");
+    EXPECT_EQ(raw(USF, L"Cache")->text, L"C:\\orig cache");
+    auto failure = raw(AB, L"NavigationFailure");
+    ASSERT_TRUE(failure);  // absent before the first save: restored as an empty text
+    EXPECT_EQ(failure->type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(failure->text, L"");
+    EXPECT_FALSE(raw(TB, L"BigBitMap"));
+    EXPECT_FALSE(raw(M, L"Window Title"));
+    for (const auto& [key, name] : {std::pair{R, L"NoFavorites"}, {CP, L"GeneralTab"}, {EX, L"NoFileUrl"}, {EX, L"NoRun"}})
+        EXPECT_EQ(raw(key, name)->number, 0u) << name;
+    // The toolbar-button choices and the program's own key stay as they were.
+    EXPECT_EQ(raw(EX, L"SpecifyDefaultButtons")->number, 1u);
+    EXPECT_EQ(raw(EX, L"Btn_Back")->number, 2u);
+    EXPECT_EQ(raw(layout::kGroupsKey, L"KillPopups")->number, 1u);
+    EXPECT_TRUE(backup(L"Start Page"));
+}
+
+TEST_F(BackupResetTest, ResetOfAUserWhoNeverSavedClearsPoliciesAndLeavesTexts) {
+    putString(M, L"Start Page", L"http://mine/");
+    putNumber(R, L"NoFileOpen", 1);
+    putNumber(CP, L"AdvancedTab", 1);
+    putString(TB, L"BackBitmapIE5", L"skin.bmp");
+    putString(M, L"Window Title", L"Mine");
+    ResetAll();
+    EXPECT_EQ(raw(M, L"Start Page")->text, L"http://mine/");
+    EXPECT_EQ(raw(R, L"NoFileOpen")->number, 0u);
+    EXPECT_EQ(raw(CP, L"AdvancedTab")->number, 0u);
+    auto cpDefault = raw(CP, L"");
+    ASSERT_TRUE(cpDefault);
+    EXPECT_EQ(cpDefault->type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(cpDefault->number, 0u);
+    EXPECT_FALSE(raw(TB, L"BackBitmapIE5"));
+    EXPECT_FALSE(raw(M, L"Window Title"));
+    EXPECT_FALSE(raw(AB, L"NavigationFailure"));
+    EXPECT_FALSE(raw(BackupKeyPath(user_), L"Start Page", HKEY_LOCAL_MACHINE));
+}
