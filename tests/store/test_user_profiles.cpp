@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "base/Strings.h"
 #include "store/UserContext.h"
 
 using namespace gv;
@@ -167,3 +168,35 @@ TEST_P(UserProfiles, BuildsTheList) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, UserProfiles, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserMachineFacts, EnvironmentAndFileExistence) {
+    UserPlatform m = machineUserPlatform();
+    ASSERT_TRUE(SetEnvironmentVariableW(L"GV_TEST_PROFILE_DRIVE", L"Q:"));
+    EXPECT_EQ(m.environment(L"GV_TEST_PROFILE_DRIVE"), L"Q:");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"GV_TEST_PROFILE_DRIVE", nullptr));
+    EXPECT_EQ(m.environment(L"GV_TEST_PROFILE_DRIVE"), std::nullopt);
+
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    std::wstring file = std::wstring(temp) + L"GatevaneTestUsers-ntuser.dat";
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_TRUE(m.fileExists(file));
+    EXPECT_FALSE(m.fileExists(temp));  // a folder is no hive file
+    DeleteFileW(file.c_str());
+    EXPECT_FALSE(m.fileExists(file));
+}
+
+TEST(UserMachineFacts, StartUpOnThisMachine) {
+    InitUserContext();
+    EXPECT_FALSE(CurrentUser.empty());
+    EXPECT_EQ(CurrentUser, upperCase(CurrentUser));
+    EXPECT_EQ(SelectedUser, CurrentUser);
+    ASSERT_FALSE(UserInfos.empty());
+    EXPECT_TRUE(UserInfos.back().HiveFile.empty());
+    for (size_t i = 0; i + 1 < UserInfos.size(); ++i) EXPECT_TRUE(machineUserPlatform().fileExists(UserInfos[i].HiveFile));
+    UserInfos.clear();
+    CurrentUser.clear();
+    SelectedUser.clear();
+}
