@@ -1,0 +1,113 @@
+// The activity log line and its append: text of a line, creation without header, and appends of
+// several processes at once that lose nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "HelperFixture.h"
+#include "base/Strings.h"
+#include "helper/ActivityLog.h"
+
+using namespace gv;
+using namespace gv::test;
+
+namespace {
+
+constexpr int kChildren = 4;
+constexpr int kLinesPerChild = 200;
+
+std::wstring envText(const wchar_t* name) {
+    wchar_t buf[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH);
+    return n && n < MAX_PATH ? std::wstring(buf, n) : std::wstring();
+}
+
+std::wstring selfPath() {
+    wchar_t buf[MAX_PATH];
+    GetModuleFileNameW(nullptr, buf, MAX_PATH);
+    return buf;
+}
+
+}  // namespace
+
+TEST(ActivityLogLine, UserUrlDateAndTimeFromOneMoment) {
+    SYSTEMTIME t{};
+    t.wYear = 2026;
+    t.wMonth = 12;
+    t.wDay = 14;
+    t.wDayOfWeek = 1;
+    t.wHour = 23;
+    t.wMinute = 59;
+    t.wSecond = 58;
+    wchar_t date[64], time[64];
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 64);
+    const std::wstring tail = std::wstring(L",") + date + L"," + time;
+
+    EXPECT_EQ(FormatLogLine(L"ALICE", L"http://a.example/x?q=1,2", t), L"ALICE,http://a.example/x?q=1,2" + tail)
+        << "a comma in the URL is written unchanged";
+    EXPECT_EQ(FormatLogLine(L"ALICE", L"http://a/\r\nBOB,http://forged/", t), L"ALICE,http://a/%0D%0ABOB,http://forged/" + tail);
+    EXPECT_EQ(FormatLogLine(L".Default", L"", t), L".Default," + tail);
+}
+
+class ActivityLogTest : public HelperTest {};
+
+TEST_F(ActivityLogTest, AppendsCreateTheFileWithoutHeaderAndRecreateIt) {
+    const std::wstring log = file(L"activity.log");
+    ASSERT_TRUE(AppendLogText(log, L"A,1"));
+    ASSERT_TRUE(AppendLogText(log, L"A,2"));
+    EXPECT_EQ(fileText(log), "A,1\r\nA,2\r\n");
+    ASSERT_TRUE(DeleteFileW(log.c_str()));
+    ASSERT_TRUE(AppendLogText(log, L"A,3"));
+    EXPECT_EQ(fileText(log), "A,3\r\n");
+    EXPECT_FALSE(AppendLogText(L"", L"lost"));
+    EXPECT_FALSE(AppendLogText(dir_, L"lost")) << "a folder is no log file";
+}
+
+TEST_F(ActivityLogTest, SeveralProcessesAppendingAtOnceLoseNoLine) {
+    const std::wstring log = file(L"shared.log");
+    std::vector<PROCESS_INFORMATION> children;
+    for (int i = 0; i < kChildren; ++i) {
+        SetEnvironmentVariableW(L"GV_APPEND_FILE", log.c_str());
+        SetEnvironmentVariableW(L"GV_APPEND_TAG", std::to_wstring(i).c_str());
+        std::wstring cmd = L"\"" + selfPath() + L"\" --gtest_filter=ActivityLogChild.*";
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        children.push_back(pi);
+    }
+    SetEnvironmentVariableW(L"GV_APPEND_FILE", nullptr);
+    for (auto& pi : children) {
+        EXPECT_EQ(WaitForSingleObject(pi.hProcess, 120000), WAIT_OBJECT_0);
+        DWORD code = 1;
+        GetExitCodeProcess(pi.hProcess, &code);
+        EXPECT_EQ(code, 0u);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    std::istringstream in(fileText(log));
+    std::string line;
+    std::vector<int> next(kChildren, 0);
+    int total = 0;
+    while (std::getline(in, line)) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        int tag = -1, n = -1;
+        ASSERT_EQ(sscanf(line.c_str(), "CHILD%d,line %d", &tag, &n), 2) << line;
+        ASSERT_TRUE(tag >= 0 && tag < kChildren);
+        EXPECT_EQ(n, next[tag]++) << "each writer's lines stay whole and in order";
+        ++total;
+    }
+    EXPECT_EQ(total, kChildren * kLinesPerChild);
+}
+
+// Runs only as a child of the test above.
+TEST(ActivityLogChild, AppendLines) {
+    const std::wstring log = envText(L"GV_APPEND_FILE");
+    if (log.empty()) GTEST_SKIP() << "child of SeveralProcessesAppendingAtOnceLoseNoLine";
+    const std::wstring tag = envText(L"GV_APPEND_TAG");
+    for (int i = 0; i < kLinesPerChild; ++i)
+        ASSERT_TRUE(AppendLogText(log, L"CHILD" + tag + L",line " + std::to_wstring(i)));
+}
