@@ -1,0 +1,213 @@
+// SaveGroupsKey: the Web Spy groups, their site lists and the activity values in the user's
+// Groups key; stale entries removed only after the current ones are written; names that cannot
+// be key names skipped; a failed save keeps the old groups and the modified state.
+#include <algorithm>
+#include <stdexcept>
+
+#include "EngineFixture.h"
+#include "store/services/PasswordScrambling.h"
+
+using namespace gv;
+
+namespace {
+
+const std::wstring G = layout::kGroupsKey;
+
+std::unique_ptr<TSpyInfo> group(std::vector<std::wstring> urls, std::wstring password = L"") {
+    auto r = NewDefaultSpyInfo();
+    r->URLs = std::move(urls);
+    r->Password = std::move(password);
+    return r;
+}
+
+std::vector<std::wstring> sorted(std::vector<std::wstring> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class GroupsTest : public gvtest::EngineTest {
+protected:
+    GroupsTest() : EngineTest(L"GVGROUPS") {}
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        LoadAll(tree_);
+    }
+    bool save() {
+        Modified = true;
+        return SaveAll(tree_);
+    }
+    TreeNode& groupNode(const std::wstring& name) {
+        TreeNode& spy = *WebSpyNode(tree_);
+        for (std::size_t i = 0; i < spy.childCount(); ++i)
+            if (spy.child(i).text() == name) return spy.child(i);
+        throw std::runtime_error("no such group");
+    }
+    OptionTree tree_;
+};
+
+// Sets and restores the machine's blocked-page path around a test.
+class MachineBlockedPage {
+public:
+    explicit MachineBlockedPage(const wchar_t* value) {
+        reg_.setRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg_.openKey(std::wstring(L"\\") + layout::kProgramKey, true)) return;
+        old_ = reg_.tryReadString(layout::kBlockPage);
+        if (value)
+            (void)reg_.writeString(layout::kBlockPage, value);
+        else
+            (void)reg_.deleteValue(layout::kBlockPage);
+    }
+    ~MachineBlockedPage() {
+        if (old_)
+            (void)reg_.writeString(layout::kBlockPage, *old_);
+        else
+            (void)reg_.deleteValue(layout::kBlockPage);
+    }
+
+private:
+    Registry reg_;
+    std::optional<std::wstring> old_;
+};
+
+}  // namespace
+
+TEST_F(GroupsTest, GroupsAndActivityValuesAreStoredAsLaidOut) {
+    MachineBlockedPage page(L"C:\\Program Files\\Gatevane\\blocked.htm");
+    putString(G, L"UpdateDate", L"2026-01-01");
+    putString(G, L"AppPath", L"C:\\gv\\gatevane.exe");
+    tree_.nodeAt(kIERestrictionsNode)->dataAs<TIERestrTabInfo>()->KillPopups = true;
+    auto kids = group({L"*.games.example", L"Chat.example", L"chat.EXAMPLE", L"c:\\local\\path"}, L"pw");
+    kids->Disallow = true;
+    kids->StartHour = 7;
+    AddGroupNode(tree_, L"Kids", std::move(kids));
+    AddGroupNode(tree_, L"Nothing listed", group({}));
+    auto& log = *UserActivityNode(tree_)->dataAs<TUserLogTabInfo>();
+    log.LogUser = true;
+    log.LogFile = L"C:\\log.txt";
+    log.InActiveTime = 30;
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(Modified);
+
+    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Kids", L"Nothing listed"}));
+    EXPECT_EQ(raw(G, L"KillPopups")->number, 1u);
+    EXPECT_EQ(raw(G, L"5")->text, L"C:\\Program Files\\Gatevane\\blocked.htm");
+    EXPECT_EQ(raw(G, L"UpdateDate")->text, L"2026-01-01");
+    EXPECT_EQ(raw(G, L"AppPath")->text, L"C:\\gv\\gatevane.exe");
+    const std::pair<const wchar_t*, DWORD> activity[] = {{L"LogUser", 1}, {L"LogPeriod", 6}, {L"InActive", 0},
+                                                         {L"InActiveClose", 0}, {L"InActiveTime", 30}};
+    for (auto [name, value] : activity) {
+        auto v = raw(G, name);
+        ASSERT_TRUE(v) << name;
+        EXPECT_EQ(v->type, static_cast<DWORD>(REG_DWORD)) << name;
+        EXPECT_EQ(v->number, value) << name;
+    }
+    EXPECT_EQ(raw(G, L"LogFile")->text, L"C:\\log.txt");
+    EXPECT_FALSE(raw(G, L"UseForAllUsers"));
+
+    const std::wstring k = G + L"\\Kids";
+    const std::pair<const wchar_t*, DWORD> values[] = {{L"Disallow", 1}, {L"inTheList", 1}, {L"PassControl", 0},
+                                                       {L"TimeControl", 0}, {L"StartDay", 0}, {L"FinishDay", 6},
+                                                       {L"StartHour", 7}, {L"FinishHour", 24}, {L"StartMin", 0},
+                                                       {L"FinishMin", 0}};
+    for (auto [name, value] : values) {
+        auto v = raw(k, name);
+        ASSERT_TRUE(v) << name;
+        EXPECT_EQ(v->type, static_cast<DWORD>(REG_DWORD)) << name;
+        EXPECT_EQ(v->number, value) << name;
+    }
+    EXPECT_EQ(raw(k, L"Password")->text, EncodePassword(passwordScrambleKey(), L"pw"));
+    EXPECT_EQ(raw(k + L"\\URLs", L"*.games.example")->text, L"");
+    // Names that differ only in case are one registry value, spelled as first listed.
+    EXPECT_EQ(sorted(names(k + L"\\URLs", false)),
+              sorted({L"*.games.example", L"Chat.example", L"c:\\local\\path"}));
+    EXPECT_TRUE(keyExists(G + L"\\Nothing listed\\URLs"));
+    EXPECT_TRUE(names(G + L"\\Nothing listed\\URLs", false).empty());
+
+    OptionTree loaded;
+    LoadAll(loaded);
+    ASSERT_EQ(WebSpyNode(loaded)->childCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TreeNode& g = WebSpyNode(loaded)->child(i);
+        TSpyInfo expected = *groupNode(g.text()).dataAs<TSpyInfo>();
+        if (g.text() == L"Kids") expected.URLs = {L"*.games.example", L"Chat.example", L"c:\\local\\path"};
+        TSpyInfo got = *g.dataAs<TSpyInfo>();
+        got.URLs = sorted(got.URLs);
+        expected.URLs = sorted(expected.URLs);
+        EXPECT_EQ(got, expected) << g.text();
+    }
+}
+
+TEST_F(GroupsTest, WithoutAMachinePathTheCopyIsEmpty) {
+    MachineBlockedPage page(nullptr);
+    ASSERT_TRUE(save());
+    auto v = raw(G, L"5");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(v->text, L"");
+}
+
+TEST_F(GroupsTest, RemovedGroupsSitesAndStrayEntriesAreGoneAfterTheNextSave) {
+    AddGroupNode(tree_, L"Keep", group({L"a.example", L"b.example"}));
+    AddGroupNode(tree_, L"Drop", group({L"c.example"}));
+    AddGroupNode(tree_, L"rename", group({}));
+    ASSERT_TRUE(save());
+    putString(G + L"\\Keep", L"Stray", L"x");
+    putString(G + L"\\Keep\\Extra", L"", L"");
+    putString(G + L"\\Keep\\URLs\\Sub", L"", L"");
+
+    DeleteGroupNode(tree_, groupNode(L"Drop"));
+    groupNode(L"rename").setText(L"Rename");
+    groupNode(L"Keep").dataAs<TSpyInfo>()->URLs = {L"B.example"};
+    ASSERT_TRUE(save());
+
+    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Keep", L"Rename"}));
+    EXPECT_EQ(names(G + L"\\Keep\\URLs", false), (std::vector<std::wstring>{L"B.example"}));
+    EXPECT_TRUE(names(G + L"\\Keep\\URLs", true).empty());
+    EXPECT_EQ(names(G + L"\\Keep", true), (std::vector<std::wstring>{L"URLs"}));
+    EXPECT_FALSE(raw(G + L"\\Keep", L"Stray"));
+    EXPECT_EQ(names(G + L"\\Keep", false).size(), 11u);
+}
+
+TEST_F(GroupsTest, NamesThatCannotBeKeyNamesAreSkippedAndReported) {
+    AddGroupNode(tree_, L"Fine", group({L"ok.example"}));
+    AddGroupNode(tree_, L"", group({}));
+    AddGroupNode(tree_, L"..\\..\\Escape", group({}));
+    AddGroupNode(tree_, std::wstring(256, L'n'), group({}));
+    AddGroupNode(tree_, std::wstring(255, L'm'), group({}));
+    AddGroupNode(tree_, L"FINE", group({L"other.example"}));
+    EXPECT_FALSE(IsValidGroupName(std::wstring(L"a\0b", 3)));
+
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(messages_.messages.size(), 4u);
+    EXPECT_TRUE(messages_.errors.empty());
+    EXPECT_EQ(sorted(names(G, true)), sorted({L"Fine", std::wstring(255, L'm')}));
+    EXPECT_EQ(names(G + L"\\Fine\\URLs", false), (std::vector<std::wstring>{L"ok.example"}));
+    EXPECT_FALSE(keyExists(L"Escape"));
+    EXPECT_FALSE(keyExists(L"Software\\Escape"));
+    // Everything else of the save still happened.
+    EXPECT_TRUE(raw(G, L"InActiveTime"));
+}
+
+TEST_F(GroupsTest, AFailedWriteHalfWayKeepsTheOldGroupsAndTheModifiedState) {
+    AddGroupNode(tree_, L"Old one", group({L"old.example"}));
+    AddGroupNode(tree_, L"Old two", group({}));
+    ASSERT_TRUE(save());
+
+    // A site name longer than the registry allows for a value name makes its write fail.
+    DeleteGroupNode(tree_, groupNode(L"Old one"));
+    DeleteGroupNode(tree_, groupNode(L"Old two"));
+    AddGroupNode(tree_, L"New", group({L"fine.example", std::wstring(20000, L'x')}));
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(Modified);
+    ASSERT_EQ(messages_.errors.size(), 1u);
+    EXPECT_EQ(messages_.errors[0].rfind(L"Failed to set data for '", 0), 0u);
+    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"New", L"Old one", L"Old two"}));
+    EXPECT_EQ(names(G + L"\\Old one\\URLs", false), (std::vector<std::wstring>{L"old.example"}));
+
+    // Once the fault is gone the next save reaches the same end state as ever.
+    groupNode(L"New").dataAs<TSpyInfo>()->URLs.pop_back();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(names(G, true), (std::vector<std::wstring>{L"New"}));
+}
