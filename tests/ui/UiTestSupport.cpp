@@ -1,0 +1,71 @@
+// Screenshots and artifact paths for the window tests.
+#include "UiTestSupport.h"
+
+#include <cstdio>
+#include <set>
+
+#include "base/Unique.h"
+
+namespace gv::test {
+
+bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours) {
+    RECT r{};
+    if (!GetWindowRect(hwnd, &r)) return false;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    UniqueGdi dib(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bool ok = false;
+    if (dib && mem) {
+        HGDIOBJ old = SelectObject(mem, dib.get());
+        // The window as the screen shows it (under Xvfb nothing covers it).
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        SelectObject(mem, old);
+    }
+    ReleaseDC(nullptr, screen);
+    if (mem) DeleteDC(mem);
+    if (!ok) return false;
+    GdiFlush();
+    const int stride = ((w * 3 + 3) / 4) * 4;
+    if (distinctColours) {
+        std::set<unsigned> colours;
+        const auto* p = static_cast<const unsigned char*>(bits);
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2) {
+                const unsigned char* px = p + y * stride + x * 3;
+                colours.insert(px[0] | (px[1] << 8) | (px[2] << 16));
+            }
+        *distinctColours = static_cast<int>(colours.size());
+    }
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(stride * h);
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f) return false;
+    fwrite(&fh, sizeof fh, 1, f);
+    fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+    fwrite(bits, static_cast<size_t>(stride) * h, 1, f);
+    fclose(f);
+    return true;
+}
+
+std::wstring artifactFolder() {
+    wchar_t buf[MAX_PATH] = {};
+    std::wstring folder;
+    if (GetEnvironmentVariableW(L"GV_OUT", buf, MAX_PATH)) folder = std::wstring(buf) + L"\\..\\artifacts";
+    else folder = L".\\artifacts";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+}  // namespace gv::test

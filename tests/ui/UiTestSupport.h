@@ -1,0 +1,59 @@
+// Shared helpers of the window tests: a scripted message sink, message pumping and screenshots.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/engine/Messages.h"
+
+namespace gv::test {
+
+// Answers the save question from a script and records every message.
+class ScriptedMessages final : public Messages {
+public:
+    std::deque<SaveAnswer> answers;
+    int questions = 0;
+    std::vector<std::wstring> shown, errors;
+    void showMessage(const std::wstring& text) override { shown.push_back(text); }
+    SaveAnswer askSaveQuestion() override {
+        ++questions;
+        if (answers.empty()) return SaveAnswer::Cancel;
+        const SaveAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showError(const std::wstring& text) override { errors.push_back(text); }
+};
+
+// Dispatches messages until `done` or the time is up; true when `done` held.
+inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        Sleep(5);
+    }
+}
+
+inline void pumpFor(int ms) {
+    pumpUntil([] { return false; }, ms);
+}
+
+// Copies the window's pixels (as the screen shows them) into a 24-bit .bmp; false on failure.
+// `distinctColours` receives the number of different colours seen (a blank capture has one).
+bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours = nullptr);
+
+// Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
+std::wstring artifactFolder();
+
+}  // namespace gv::test

@@ -1,0 +1,369 @@
+// The main window in this process under Xvfb: start-up shows "Gatevane" with the fixed tree,
+// selecting nodes swaps pages, Save follows edits, the change of user asks and honours the answer,
+// errors in handlers become error boxes, and a screenshot of the window is kept.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "TestPages.h"
+#include "UiTestSupport.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
+#include "config/ui/Resources.h"
+#include "platform/App.h"
+#include "store/Registry.h"
+#include "store/UserContext.h"
+#include "store/UserPlatform.h"
+
+namespace gv {
+namespace {
+
+using test::pumpFor;
+using test::pumpUntil;
+using test::ScriptedMessages;
+
+// The "Screen options" page with an edit for the browser's window title.
+class TestScreenPage final : public TOptFrame {
+public:
+    static inline int loads = 0, stores = 0;
+    TestScreenPage() : TOptFrame(PageKind::Screen, IDD_TEST_PAGE) {}
+    void LoadPage() override {
+        ++loads;
+        setText(IDC_TEST_EDIT, record<TScreenTabInfo>().IEAddTitle);
+        setDescription(L"Test page");
+    }
+    void StorePage() override {
+        ++stores;
+        record<TScreenTabInfo>().IEAddTitle = text(IDC_TEST_EDIT);
+    }
+};
+
+// A page whose loading fails.
+class FailingPage final : public TOptFrame {
+public:
+    FailingPage() : TOptFrame(PageKind::Pages) {}
+    void LoadPage() override { throw std::runtime_error("page broke"); }
+};
+
+constexpr wchar_t kMainKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+
+std::optional<std::wstring> currentUserWindowTitle() {
+    Registry r(KEY_READ);
+    r.setRootKey(HKEY_CURRENT_USER);
+    if (!r.openKeyReadOnly(kMainKey)) return std::nullopt;
+    return r.tryReadString(L"Window Title");
+}
+
+void deleteCurrentUserWindowTitle() {
+    Registry r;
+    r.setRootKey(HKEY_CURRENT_USER);
+    if (r.openKey(kMainKey, false)) (void)r.deleteValue(L"Window Title");
+}
+
+class MainFrmTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        OleInitialize(nullptr);
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&icc);
+    }
+
+    void SetUp() override {
+        Application::instance().reset();
+        Application::instance().setTitle(kAppTitle);
+        Application::instance().setShowMainForm(false);
+        SetMessages(&messages);
+        RouteKitMessagesToEngine();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        storePath = std::wstring(temp) + L"gv_ui_test.dat";
+        DeleteFileW(storePath.c_str());
+        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
+        savedPlatform = userPlatform();
+        userPlatform().messageBox = [this](const std::wstring& text, const std::wstring&, UINT) { messages.errors.push_back(text); };
+        RegisterPage(PageKind::Screen, [] { return std::make_unique<TestScreenPage>(); });
+        deleteCurrentUserWindowTitle();
+    }
+
+    void TearDown() override {
+        frm.reset();
+        UnregisterPage(PageKind::Screen);
+        UnregisterPage(PageKind::Pages);
+        userPlatform() = savedPlatform;
+        SettingsStore.reset();
+        DeleteFileW(storePath.c_str());
+        SetMessages(nullptr);
+        Application::instance().reset();
+        deleteCurrentUserWindowTitle();
+        Modified = false;
+    }
+
+    // Creates the window as the program does and shows it when start-up asks for it.
+    void start(const std::wstring& argument = L"") {
+        frm = std::make_unique<TMainFrm>();
+        frm->hooks.isAdministrator = [] { return true; };
+        frm->hooks.checkAdminPassword = [] { return true; };
+        ASSERT_TRUE(frm->Create(argument));
+        if (Application::instance().showMainForm() && !Application::instance().terminated()) ShowWindow(frm->hwnd(), SW_SHOW);
+        pumpFor(50);
+    }
+
+    void selectNode(int index) {
+        frm->OptTreeView().select(index);
+        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage(); })) << index;
+    }
+
+    HWND pageEdit() { return GetDlgItem(frm->currentPage()->body(), IDC_TEST_EDIT); }
+
+    // Types into the page's edit as the administrator would.
+    void typeIntoPage(const std::wstring& text) {
+        SendMessageW(pageEdit(), EM_SETSEL, 0, -1);
+        for (wchar_t c : text) SendMessageW(pageEdit(), WM_CHAR, c, 0);
+    }
+
+    bool saveEnabled() {
+        Application::instance().runIdle();
+        return frm->ToolBar1().enabled(ID_CMD_SAVE) &&
+               !(GetMenuState(GetMenu(frm->hwnd()), ID_CMD_SAVE, MF_BYCOMMAND) & MF_GRAYED);
+    }
+
+    // Adds users to the list and the box: the default profile and one whose hive file is gone.
+    void addUsers() {
+        UserInfos.push_back({L".Default", L".Default", L""});
+        UserInfos.push_back({L"GHOST", L"S-1-5-21-1-2-3-4242", L"C:\\gv-nowhere\\ntuser.dat"});
+        const std::wstring selected = SelectedUser;
+        frm->fillUserBox();
+        frm->showUserInBox(selected);
+    }
+
+    void pickUser(const std::wstring& name) {
+        for (size_t i = 0; i < UserInfos.size(); ++i)
+            if (UserInfos[i].UserName == name) {
+                SendMessageW(frm->UserComboEdit(), CB_SETCURSEL, i, 0);
+                frm->UserComboEditClick();
+                return;
+            }
+        FAIL() << "no such user";
+    }
+
+    std::wstring boxUser() {
+        const int i = frm->userBoxIndex();
+        return i < 0 ? std::wstring() : UserInfos[static_cast<size_t>(i)].UserName;
+    }
+
+    ScriptedMessages messages;
+    std::unique_ptr<TMainFrm> frm;
+    std::wstring storePath;
+    UserPlatform savedPlatform;
+};
+
+TEST_F(MainFrmTest, StartsShowingGatevaneWithTheFixedTreeAndTheFirstPage) {
+    start();
+    EXPECT_TRUE(frm->startupResult().showWindow);
+    EXPECT_TRUE(IsWindowVisible(frm->hwnd()));
+    EXPECT_EQ(windowText(frm->hwnd()), L"Gatevane");
+    EXPECT_EQ(FindWindowW(nullptr, L"Gatevane"), frm->hwnd());
+    TreeView& tv = frm->OptTreeView();
+    const wchar_t* fixed[] = {L"Internet Explorer settings", L"Favorities", L"Menu options", L"Toolbar options", L"Screen options",
+                              L"Directories", L"Pages", L"IE Restrictions", L"IE Option Tabs", L"General tab", L"Security tab",
+                              L"Privacy tab", L"Content tab", L"Connections tab", L"Programs tab", L"Advanced tab",
+                              L"Security Zones"};
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(tv.text(i), fixed[i]) << i;
+    EXPECT_EQ(tv.text(WebSpyIndex), L"Web Spy");
+    EXPECT_EQ(tv.text(UserSettingsIndex), L"User settings");
+    EXPECT_EQ(tv.text(UserSettingsIndex + 1), L"User activity");
+    EXPECT_EQ(tv.text(ToolsIndex), L"Tools");
+    EXPECT_EQ(tv.text(CookiesIndex), L"Cookies");
+    EXPECT_EQ(tv.text(HistoryIndex), L"History");
+    EXPECT_EQ(tv.text(TypedUrlsIndex), L"Typed Address History");
+    EXPECT_EQ(tv.count(), frm->tree().count()) << "the view mirrors the model, zone and group nodes included";
+    EXPECT_EQ(tv.image(1), 2);
+    EXPECT_EQ(tv.selectedIndex(), 0);
+    ASSERT_NE(frm->currentPage(), nullptr);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::Section);
+    EXPECT_EQ(frm->currentPage()->title(), L"Internet Explorer settings");
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_TRUE(messages.errors.empty());
+
+    // The main window as the administrator sees it, kept for people to look at.
+    SetForegroundWindow(frm->hwnd());
+    pumpFor(200);
+    int colours = 0;
+    const std::wstring shot = test::artifactFolder() + L"\\mainwin.bmp";
+    ASSERT_TRUE(test::saveWindowBitmap(frm->hwnd(), shot, &colours));
+    EXPECT_GT(colours, 8) << "the capture is blank";
+}
+
+TEST_F(MainFrmTest, ModesAndRefusalsNeverShowTheWindow) {
+    for (const wchar_t* mode : {L"/U", L"/I", L"/UPDATE"}) {
+        Application::instance().reset();
+        Application::instance().setShowMainForm(false);
+        start(mode);
+        EXPECT_FALSE(IsWindowVisible(frm->hwnd())) << mode;
+        EXPECT_TRUE(Application::instance().terminated()) << mode;
+        EXPECT_EQ(Application::instance().exitCode(), 0) << mode;
+        frm.reset();
+    }
+    Application::instance().reset();
+    Application::instance().setShowMainForm(false);
+    frm = std::make_unique<TMainFrm>();
+    frm->hooks.isNT = [] { return true; };
+    frm->hooks.isAdministrator = [] { return false; };
+    bool asked = false;
+    frm->hooks.checkAdminPassword = [&] { return asked = true; };
+    ASSERT_TRUE(frm->Create(L"/U"));
+    EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
+    EXPECT_FALSE(asked) << "no rights: nothing else runs";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], kNoRightsText);
+}
+
+TEST_F(MainFrmTest, AModeThatFailsEndsWithNonZeroExitCodeAndNoWindow) {
+    frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.registrationMode = [] { throw std::runtime_error("regsvr32 missing"); };
+    ASSERT_TRUE(frm->Create(L"/I"));
+    EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
+    EXPECT_TRUE(Application::instance().terminated());
+    EXPECT_EQ(Application::instance().exitCode(), 1);
+}
+
+TEST_F(MainFrmTest, SelectingNodesSwapsPagesAndKeepsTheModifiedFlag) {
+    start();
+    const int targets[] = {1, 4, 9, 16, WebSpyIndex, UserSettingsIndex + 1, CookiesIndex, TypedUrlsIndex, 0};
+    for (int index : targets) {
+        const TreeNode* before = frm->currentPage()->Node;
+        selectNode(index);
+        ASSERT_NE(frm->currentPage()->Node, before) << index;
+        EXPECT_EQ(frm->currentPage()->kind(), PageKindAt(index)) << index;
+        EXPECT_EQ(frm->currentPage()->Node, frm->tree().nodeAt(index)) << index;
+        EXPECT_EQ(frm->currentPage()->title(), frm->tree().nodeAt(index)->text()) << index;
+        EXPECT_EQ(CurrentPage, frm->currentPage());
+        EXPECT_FALSE(Modified) << "loading a page is no edit: " << index;
+    }
+    // Leaving the screen page stores it; coming back loads the stored text.
+    selectNode(4);
+    typeIntoPage(L"Kiosk");
+    selectNode(5);
+    EXPECT_TRUE(Modified) << "a change of page keeps the flag";
+    EXPECT_EQ(frm->tree().nodeAt(4)->dataAs<TScreenTabInfo>()->IEAddTitle, L"Kiosk");
+    selectNode(4);
+    EXPECT_EQ(windowText(pageEdit()), L"Kiosk");
+    EXPECT_TRUE(Modified);
+}
+
+TEST_F(MainFrmTest, SaveIsEnabledOnlyAfterAnEdit) {
+    start();
+    selectNode(4);
+    EXPECT_FALSE(saveEnabled());
+    selectNode(1);
+    selectNode(4);
+    EXPECT_FALSE(saveEnabled()) << "showing a record fills controls without counting as an edit";
+    typeIntoPage(L"Lab");
+    EXPECT_TRUE(Modified);
+    EXPECT_TRUE(saveEnabled());
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
+    EXPECT_FALSE(Modified);
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(currentUserWindowTitle().value_or(L""), L"Lab") << "the shown page was stored before saving";
+}
+
+TEST_F(MainFrmTest, ChangeOfUserWithUnsavedChangesHonoursCancelNoAndYes) {
+    start();
+    addUsers();
+    const std::wstring me = SelectedUser;
+    selectNode(4);
+
+    // Cancel: nothing happens, the box shows the selected user again.
+    typeIntoPage(L"Keep me");
+    messages.answers = {SaveAnswer::Cancel};
+    pickUser(L".Default");
+    EXPECT_EQ(messages.questions, 1);
+    EXPECT_EQ(SelectedUser, me);
+    EXPECT_EQ(boxUser(), me);
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(windowText(pageEdit()), L"Keep me");
+
+    // No: the user changes, the edit is dropped, nothing written.
+    messages.answers = {SaveAnswer::No};
+    pickUser(L".Default");
+    EXPECT_EQ(messages.questions, 2);
+    EXPECT_EQ(SelectedUser, L".Default");
+    EXPECT_FALSE(Modified);
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_FALSE(currentUserWindowTitle().has_value());
+    ASSERT_NE(frm->currentPage(), nullptr);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::Screen) << "the page stays and shows the new user's values";
+
+    // No question without changes, none for the selected user itself.
+    pickUser(L".Default");
+    pickUser(me);
+    EXPECT_EQ(messages.questions, 2);
+    EXPECT_EQ(SelectedUser, me);
+
+    // Yes: saved for the user being left, then changed.
+    typeIntoPage(L"Saved title");
+    messages.answers = {SaveAnswer::Yes};
+    pickUser(L".Default");
+    EXPECT_EQ(messages.questions, 3);
+    EXPECT_EQ(currentUserWindowTitle().value_or(L""), L"Saved title");
+    EXPECT_EQ(SelectedUser, L".Default");
+    EXPECT_FALSE(Modified);
+    pickUser(me);
+}
+
+TEST_F(MainFrmTest, AFailedChangeOfUserReloadsThePreviousUsersRecords) {
+    start();
+    addUsers();
+    const std::wstring me = SelectedUser;
+    selectNode(4);
+    typeIntoPage(L"Dropped");
+    messages.answers = {SaveAnswer::No};
+    pickUser(L"GHOST");
+    EXPECT_EQ(SelectedUser, me);
+    EXPECT_EQ(boxUser(), me);
+    EXPECT_FALSE(messages.errors.empty()) << "the missing hive file is reported";
+    EXPECT_FALSE(Modified);
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(frm->tree().nodeAt(4)->dataAs<TScreenTabInfo>()->IEAddTitle, L"") << "the dropped edit is gone from the record";
+    EXPECT_EQ(windowText(pageEdit()), L"");
+}
+
+TEST_F(MainFrmTest, ClosingAsksOnlyWithUnsavedChanges) {
+    start();
+    selectNode(4);
+    typeIntoPage(L"x");
+    messages.answers = {SaveAnswer::Cancel};
+    SendMessageW(frm->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(messages.questions, 1);
+    EXPECT_TRUE(IsWindow(frm->hwnd())) << "Cancel keeps the window";
+    messages.answers = {SaveAnswer::No};
+    SendMessageW(frm->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(messages.questions, 2);
+    EXPECT_FALSE(IsWindow(frm->hwnd()));
+    EXPECT_TRUE(Application::instance().terminated());
+    EXPECT_FALSE(currentUserWindowTitle().has_value());
+}
+
+TEST_F(MainFrmTest, AnErrorInAHandlerBecomesAnErrorBoxAndTheWindowGoesOn) {
+    RegisterPage(PageKind::Pages, [] { return std::make_unique<FailingPage>(); });
+    start();
+    frm->OptTreeView().select(6);
+    pumpUntil([&] { return !messages.errors.empty(); });
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0], L"page broke");
+    EXPECT_TRUE(IsWindow(frm->hwnd()));
+    selectNode(1);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::Favorities);
+}
+
+}  // namespace
+}  // namespace gv
