@@ -1,0 +1,85 @@
+// Throwaway registry roots for helper tests: the predefined keys named at construction are
+// redirected, for this process only, to fresh keys under HKCU\Software\GatevaneTests\<pid>, so
+// tests can write machine, default-user and class entries without touching the prefix's real
+// ones (and without racing other test processes). Everything is removed again at destruction.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Unique.h"
+#include "store/Registry.h"
+
+namespace gv::test {
+
+class RegistrySandbox {
+public:
+    explicit RegistrySandbox(std::initializer_list<HKEY> roots) {
+        base_ = L"Software\\GatevaneTests\\" + std::to_wstring(GetCurrentProcessId());
+        deleteKeyTree(HKEY_CURRENT_USER, base_);
+        int n = 0;
+        for (HKEY root : roots) {
+            UniqueHKey key;
+            std::wstring path = base_ + L"\\root" + std::to_wstring(n++);
+            EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                      key.put(), nullptr),
+                      ERROR_SUCCESS);
+            overridden_.push_back(root);
+            EXPECT_EQ(RegOverridePredefKey(root, key.get()), ERROR_SUCCESS);
+        }
+    }
+    ~RegistrySandbox() {
+        for (HKEY root : overridden_) RegOverridePredefKey(root, nullptr);
+        deleteKeyTree(HKEY_CURRENT_USER, L"Software\\GatevaneTests\\" + std::to_wstring(GetCurrentProcessId()));
+        UniqueHKey parent;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\GatevaneTests", 0, KEY_READ, parent.put()) == ERROR_SUCCESS) {
+            DWORD subkeys = 1;
+            RegQueryInfoKeyW(parent.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr);
+            parent.reset();
+            if (subkeys == 0) RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\GatevaneTests");
+        }
+    }
+    RegistrySandbox(const RegistrySandbox&) = delete;
+    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
+
+private:
+    std::wstring base_;
+    std::vector<HKEY> overridden_;
+};
+
+// Small registry helpers for fixtures and checks; paths are relative to `root`.
+inline bool keyExists(HKEY root, const std::wstring& path) {
+    UniqueHKey key;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+inline void setValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const void* data,
+                     DWORD size) {
+    UniqueHKey key;
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+}
+
+inline void setString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    setValue(root, path, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+inline void setDword(HKEY root, const std::wstring& path, const std::wstring& name, DWORD value) {
+    setValue(root, path, name, REG_DWORD, &value, sizeof(value));
+}
+
+// The text of a REG_SZ value; "<absent>" when the value or key is missing or of another type.
+inline std::wstring readString(HKEY root, const std::wstring& path, const std::wstring& name) {
+    Registry reg(KEY_READ);
+    reg.setRootKey(root);
+    if (!reg.openKeyReadOnly(L"\\" + path)) return L"<absent>";
+    return reg.tryReadString(name).value_or(L"<absent>");
+}
+
+}  // namespace gv::test
