@@ -35,6 +35,8 @@ struct Case {
 };
 
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const std::map<std::wstring, std::wstring> kEnv = {{L"SystemDrive", L"C:"}, {L"SystemRoot", L"C:\\windows"}};
 
 class UserProfiles : public ::testing::TestWithParam<Case> {

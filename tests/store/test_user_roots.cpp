@@ -18,6 +18,8 @@ struct Case {
     std::wstring keyPath;  // where the settings must land, relative to root
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class UserRoots : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
