@@ -99,7 +99,13 @@ public:
 
     ~KeyGuard() {
         if (!missingTop_.empty()) {
-            gv::deleteKeyTree(root_, missingTop_);
+            // The key goes with all it holds; the keys above it that the test made go only while
+            // empty, since other tests of the prefix may have put their own keys there meanwhile.
+            gv::deleteKeyTree(root_, path_);
+            for (std::wstring k = path_; k.size() > missingTop_.size();) {
+                k.erase(k.rfind(L'\\'));
+                if (!isEmptyKey(k) || RegDeleteKeyW(root_, k.c_str()) != ERROR_SUCCESS) break;
+            }
             return;
         }
         // A test may have removed the key; it is made again.
@@ -117,6 +123,16 @@ public:
     }
 
 private:
+    bool isEmptyKey(const std::wstring& path) const {
+        gv::UniqueHKey k;
+        if (RegOpenKeyExW(root_, path.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS) return false;
+        DWORD subkeys = 0, values = 0;
+        if (RegQueryInfoKeyW(k.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        return subkeys == 0 && values == 0;
+    }
+
     HKEY root_;
     std::wstring path_;
     std::wstring missingTop_;

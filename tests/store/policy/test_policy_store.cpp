@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         selectCurrentUser();
         guards_ = guardPolicyKeys(HKEY_CURRENT_USER, L"", SelectedUser);
-        guards_.emplace_back(HKEY_LOCAL_MACHINE, L"Software\\Gatevane\\Settings");
     }
     std::wstring backupKey() const { return backupKeyOf(SelectedUser); }
     std::optional<RawValue> user(const wchar_t* key, const wchar_t* name = kName) const {
@@ -190,24 +189,30 @@ TEST_F(PolicyStoreTest, RestoreWithoutABackupKeyWritesNothingAndWithoutTheNameWr
 }
 
 TEST_F(PolicyStoreTest, WhenTheBackupCannotBeWrittenTheValueIsLeftAlone) {
-    // A volatile parent refuses a lasting child, so the backup key cannot be made.
-    ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, L"Software\\Gatevane\\Settings"), ERROR_SUCCESS);
-    UniqueHKey settings;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Gatevane\\Settings", 0, nullptr, REG_OPTION_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, settings.put(), nullptr),
+    // A volatile key refuses a lasting child. The user's name reaches one level below it, so only
+    // this user's backup is affected; the name is not in the user list, so the user root is the
+    // default profile's.
+    const std::wstring volatileKey = backupKeyOf(L"GvTestVolatile");
+    SelectedUser = L"GvTestVolatile\\User";
+    std::list<KeyGuard> guards = guardPolicyKeys(HKEY_USERS, L".Default\\", SelectedUser);
+    guards.emplace_front(HKEY_LOCAL_MACHINE, volatileKey);
+    UniqueHKey parent;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, volatileKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, parent.put(), nullptr),
               ERROR_SUCCESS);
     UniqueHKey probe;
-    ASSERT_NE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Gatevane\\Settings\\Probe"), 0, nullptr,
-                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, probe.put(), nullptr),
+    ASSERT_NE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, backupKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, probe.put(), nullptr),
               ERROR_SUCCESS);
 
     for (const TextWriter& w : kTextWriters) {
         SCOPED_TRACE(w.name);
-        writeRawText(HKEY_CURRENT_USER, w.key, kName, L"C:\\original", w.type);
+        const std::wstring key = std::wstring(L".Default\\") + w.key;
+        writeRawText(HKEY_USERS, key, kName, L"C:\\original", w.type);
         EXPECT_FALSE(w.write(kName, L"C:\\new", kModeBackup));
-        EXPECT_EQ(user(w.key)->text(), L"C:\\original");
+        EXPECT_EQ(readRaw(HKEY_USERS, key, kName)->text(), L"C:\\original");
         EXPECT_TRUE(w.write(kName, L"C:\\new", kModePlain));
-        EXPECT_EQ(user(w.key)->text(), L"C:\\new");
+        EXPECT_EQ(readRaw(HKEY_USERS, key, kName)->text(), L"C:\\new");
     }
 }
 
