@@ -268,3 +268,30 @@ TEST_F(PolicyStoreTest, DeletesSucceedOnMissingValuesAndNeedNoBackupKey) {
     EXPECT_TRUE(WriteToolbarBitmap(kName, L""));
     EXPECT_FALSE(user(kTb));
 }
+
+TEST_F(PolicyStoreTest, AnUnreachableUserRootFailsWithoutRecordingABackup) {
+    // The user's root is a volatile key, under which no lasting key can be made: every open of
+    // the user root fails, as for a hive that is gone.
+    const std::wstring rootKey = L"GvTestVolatileRoot";
+    UserInfos = {{L"GvTestUnreachable", rootKey, L""}};
+    SelectedUser = L"GvTestUnreachable";
+    std::list<KeyGuard> guards;
+    guards.emplace_back(HKEY_USERS, rootKey);
+    guards.emplace_back(HKEY_LOCAL_MACHINE, backupKeyOf(SelectedUser));
+    UniqueHKey root;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, rootKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              root.put(), nullptr),
+              ERROR_SUCCESS);
+
+    for (const TextWriter& w : kTextWriters) {
+        SCOPED_TRACE(w.name);
+        EXPECT_FALSE(w.write(kName, L"C:\\new", kModeBackup));
+    }
+    // An empty record here would later "restore" an empty text over the user's real value.
+    EXPECT_FALSE(recorded());
+    EXPECT_FALSE(WriteIERestriction(kName, true));
+    EXPECT_FALSE(WriteIEMainValue(kName, L"", kModeDelete));
+    EXPECT_FALSE(WriteToolbarBitmap(kName, L"x.bmp"));
+    EXPECT_FALSE(ReadIERestriction(kName));
+    EXPECT_EQ(ReadIEMainValue(kName), L"");
+}
