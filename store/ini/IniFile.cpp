@@ -108,6 +108,36 @@ std::vector<std::wstring> IniFile::keyNames(std::wstring_view section) const {
     return names;
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> IniFile::readSection(std::wstring_view section) const {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    if (path_.empty()) return entries;
+    const std::string s = toAnsi(section);
+    std::string buf(32768, '\0');
+    DWORD n;
+    for (;;) {
+        n = GetPrivateProfileSectionA(s.c_str(), buf.data(), static_cast<DWORD>(buf.size()), ansiPath_.c_str());
+        if (n + 2 < buf.size() || buf.size() >= (1u << 30)) break;
+        buf.assign(buf.size() * 2, '\0');  // cut: read again with room
+    }
+    std::string_view all(buf.data(), n);
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = all.find('\0', pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t eq = line.find('=');
+        std::string_view key = line.substr(0, eq);
+        std::string_view value = eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
+        // The per-key reader removes one pair of enclosing quotes, then cuts.
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        if (value.size() > kIniValueChars) value = value.substr(0, kIniValueChars);
+        entries.emplace_back(fromAnsi(key), fromAnsi(value));
+    }
+    return entries;
+}
+
 bool IniFile::writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     if (path_.empty()) return false;
     const std::string s = toAnsi(oneLine(section)), k = toAnsi(oneLine(key)), v = toAnsi(oneLine(value));

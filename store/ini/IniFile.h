@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gv {
@@ -39,6 +40,10 @@ public:
     bool readBool(std::wstring_view section, std::wstring_view key, bool def) const;
     // The section's key names in file order, as far as kIniKeyListChars holds them.
     std::vector<std::wstring> keyNames(std::wstring_view section) const;
+    // Every entry of the section in file order, read with one call; each value as readString
+    // gives it (one pair of enclosing quotes removed, cut to kIniValueChars). For long sections,
+    // where one call per key costs a file access each.
+    std::vector<std::pair<std::wstring, std::wstring>> readSection(std::wstring_view section) const;
 
     // CR and LF in section, key and value become blanks. False when the system refuses.
     [[nodiscard]] bool writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);

@@ -1,6 +1,9 @@
 // The external settings file's key table and readers.
 #include "store/ini/SettingsFile.h"
 
+#include <unordered_map>
+
+#include "base/Strings.h"
 #include "store/RegistryLayout.h"
 
 namespace gv::settingsfile {
@@ -120,9 +123,16 @@ std::wstring readStamp(const IniFile& file) { return file.readString(kUpdateDate
 
 std::vector<std::wstring> readNumberedList(const IniFile& file, std::wstring_view section) {
     const size_t n = file.keyNames(section).size();
-    std::vector<std::wstring> items;
-    items.reserve(n);
-    for (size_t i = 0; i < n; ++i) items.push_back(file.readString(section, std::to_wstring(i)));
+    std::vector<std::wstring> items(n);
+    if (n == 0) return items;
+    // One read of the whole section instead of one per key. Keys match without regard to case
+    // and the first of equal keys counts, as for the per-key reader.
+    std::unordered_map<std::wstring, std::wstring> byKey;
+    for (auto& [key, value] : file.readSection(section)) byKey.try_emplace(upperCase(trim(key)), std::move(value));
+    for (size_t i = 0; i < n; ++i) {
+        auto it = byKey.find(std::to_wstring(i));
+        if (it != byKey.end()) items[i] = std::move(it->second);
+    }
     return items;
 }
 

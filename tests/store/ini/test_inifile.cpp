@@ -179,3 +179,18 @@ TEST(SettingsFileKeys, EverySectionAndKeyPairIsListedOnce) {
     EXPECT_EQ(std::wstring(sf::browserSettingKeys().front().section), sf::kUpdateDateSection);
     EXPECT_EQ(sf::groupKeys().size(), 11u);
 }
+
+TEST_F(IniTest, NumberedListsReadAsTheirKeysOneByOne) {
+    // Quotes, an equals sign in a value, a repeated key, a line without value, an over-long value,
+    // blanks around the key and keys out of order.
+    const std::string longValue(2100, 'x');
+    IniFile f(fixture(L"list.ini",
+                      "[L]\r\n3=\"quoted\"\r\n0=a=b\r\n1='single'\r\n1=second\r\n2\r\n 4 = spaced \r\n5=" + longValue +
+                          "\r\n6=\"half\r\n7=\"\"\r\n"));
+    const auto list = sf::readNumberedList(f, L"L");
+    ASSERT_EQ(list.size(), 8u);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i], f.readString(L"L", std::to_wstring(i))) << "key " << i;
+    EXPECT_EQ(list[0], L"a=b");
+    EXPECT_EQ(list[5].size(), kIniValueChars);
+}
