@@ -2,6 +2,9 @@
 // the password that lifts a block.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "HelperFixture.h"
 #include "helper/SiteCheck.h"
 #include "store/services/PasswordScrambling.h"
@@ -269,4 +272,20 @@ TEST_F(SiteCheckTest, ThePasswordOfTheDecidingGroupIsAskedForEachBlockedNavigati
     EXPECT_FALSE(IsUrlBlocked(w, L"http://open/"));
     EXPECT_EQ(prompt.asked, 2);
     EXPECT_EQ(prompt.lastPassword, L"pw");
+}
+
+TEST_F(SiteCheckTest, WindowsSeeingTheSameNewStampAtOnceStartOneUpdate) {
+    const std::wstring ini = file(L"race.ini");
+    const std::wstring program = file(L"gatevane-race.exe");
+    writeFile(program, "stub");
+    writeFile(ini, "[UpdateDate]\r\nDateTime=race\r\n");
+    std::atomic<int> launches{0};
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
+                             ++launches;
+                             Sleep(50);  // a slow start keeps the others waiting on the lock
+                         }});
+    std::vector<std::thread> windows;
+    for (int i = 0; i < 4; ++i) windows.emplace_back([&] { RunUpdateStep(IniFile(ini), program, L"ALICE"); });
+    for (auto& t : windows) t.join();
+    EXPECT_EQ(launches, 1);
 }
