@@ -221,7 +221,7 @@ INT_PTR TSecurFrm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const int code = HIWORD(wp);
         if ((id == kButton1 && code == BN_CLICKED) || id == IDCANCEL) {
             Button1Click();
-        } else if ((id == kSpeedButton1 && (code == STN_CLICKED || code == STN_DBLCLK)) || id == IDOK) {
+        } else if (id == kSpeedButton1 && (code == STN_CLICKED || code == STN_DBLCLK)) {
             SpeedButton1Click();
         } else {
             return FALSE;
