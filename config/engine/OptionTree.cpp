@@ -190,12 +190,17 @@ PageKind PageKindAt(int i) noexcept {
     return PageKind::None;
 }
 
+// The globals belong to one tree; they only count when they agree with this tree's shape.
 TreeNode* WebSpyNode(const OptionTree& tree) noexcept {
-    return WebSpyIndex > kSecurityZonesNode ? tree.nodeAt(WebSpyIndex) : nullptr;
+    const TreeNode* zones = tree.nodeAt(kSecurityZonesNode);
+    if (!zones || WebSpyIndex != kSecurityZonesNode + static_cast<int>(zones->childCount()) + 1) return nullptr;
+    return tree.nodeAt(WebSpyIndex);
 }
 
 TreeNode* UserActivityNode(const OptionTree& tree) noexcept {
-    return UserSettingsIndex > kSecurityZonesNode ? tree.nodeAt(UserSettingsIndex + 1) : nullptr;
+    const TreeNode* spy = WebSpyNode(tree);
+    if (!spy || UserSettingsIndex != WebSpyIndex + 1 + static_cast<int>(spy->childCount())) return nullptr;
+    return tree.nodeAt(UserSettingsIndex + 1);
 }
 
 namespace {
@@ -235,12 +240,9 @@ void shiftIndicesBehindGroups(int by) noexcept {
 }  // namespace
 
 TreeNode& AddGroupNode(OptionTree& tree, std::wstring name, std::unique_ptr<TSpyInfo> record, int picture) {
-    TreeNode* spy = WebSpyNode(tree);
-    if (!spy) {
-        // Before the first load the globals are 0; fall back to the design's place.
-        SetIndicesFromTree(tree);
-        spy = tree.nodeAt(WebSpyIndex);
-    }
+    // Before the first load the globals are 0; take them from the tree as it stands.
+    if (!UserActivityNode(tree)) SetIndicesFromTree(tree);
+    TreeNode* spy = tree.nodeAt(WebSpyIndex);
     TreeNode& node = tree.addChild(*spy, std::move(name), picture);
     node.setData(std::move(record));
     shiftIndicesBehindGroups(1);

@@ -166,7 +166,8 @@ enum class PageKind {
 // The page class for `index`, tested in the order of the main window's page switch.
 PageKind PageKindAt(int index) noexcept;
 
-// Nodes reached through the index globals; null while they do not name a node.
+// Nodes reached through the index globals; null while the globals do not match this tree's shape
+// (before the first load, or for another tree than the one loaded last).
 TreeNode* WebSpyNode(const OptionTree& tree) noexcept;
 TreeNode* UserActivityNode(const OptionTree& tree) noexcept;
 

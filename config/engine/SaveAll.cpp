@@ -17,128 +17,141 @@ namespace gv {
 
 namespace {
 
+// Loading gives every page node its record. Should a caller save a tree that was never loaded,
+// a node without its record writes nothing rather than clearing the user's settings.
 template <class T>
-const T& recordAt(const OptionTree& tree, int index) {
-    // Loading gives every page node its record; an empty one stands in should a caller apply a
-    // tree that was never loaded, so a save never writes through a null record.
-    static const T empty{};
+const T* recordAt(const OptionTree& tree, int index) {
     const TreeNode* node = tree.nodeAt(index);
-    const T* r = node ? node->dataAs<T>() : nullptr;
-    return r ? *r : empty;
+    return node ? node->dataAs<T>() : nullptr;
 }
 
 }  // namespace
 
 void ApplyAll(OptionTree& tree) {
-    const auto& fav = recordAt<TFavoritiesInfo>(tree, kFavoritiesNode);
-    SetNoFavorites(fav.DAddFavorite);
-    SetNoAddingSubScriptions(fav.DAddSubscriptions);
+    if (const auto* fav = recordAt<TFavoritiesInfo>(tree, kFavoritiesNode)) {
+        SetNoFavorites(fav->DAddFavorite);
+        SetNoAddingSubScriptions(fav->DAddSubscriptions);
+    }
 
-    const auto& menu = recordAt<TFileMenuInfo>(tree, kMenuOptionsNode);
-    SetNoFileMenu(menu.DFileMenu);
-    SetNoFileOpen(menu.DFileOpen);
-    SetNoFileNew(menu.DFileNew);
-    SetNoBrowserSaveAs(menu.DSaveAs);
-    SetNoBrowserClose(menu.DClose);
-    SetNoTheaterMode(menu.DTheaterMode);
-    SetNoViewSource(menu.DViewSource);
-    SetNoBrowserOptions(menu.DOptions);
-    SetNoFolderOptions(menu.DLinks);
-    SetRestGoMenu(menu.DMailNews);
-    SetNoWindowsUpdate(menu.DWindowsUpdate);
-    SetNoHelpMenu(menu.DHelpMenu);
-    SetNoHelpItemNetscapeHelp(menu.DForNescape);
-    SetNoHelpItemSendFeedback(menu.DSendFeed);
-    SetNoHelpItemTipOfTheDay(menu.DTipDay);
-    SetNoHelpItemTutorial(menu.DTour);
+    if (const auto* menu = recordAt<TFileMenuInfo>(tree, kMenuOptionsNode)) {
+        SetNoFileMenu(menu->DFileMenu);
+        SetNoFileOpen(menu->DFileOpen);
+        SetNoFileNew(menu->DFileNew);
+        SetNoBrowserSaveAs(menu->DSaveAs);
+        SetNoBrowserClose(menu->DClose);
+        SetNoTheaterMode(menu->DTheaterMode);
+        SetNoViewSource(menu->DViewSource);
+        SetNoBrowserOptions(menu->DOptions);
+        SetNoFolderOptions(menu->DLinks);
+        SetRestGoMenu(menu->DMailNews);
+        SetNoWindowsUpdate(menu->DWindowsUpdate);
+        SetNoHelpMenu(menu->DHelpMenu);
+        SetNoHelpItemNetscapeHelp(menu->DForNescape);
+        SetNoHelpItemSendFeedback(menu->DSendFeed);
+        SetNoHelpItemTipOfTheDay(menu->DTipDay);
+        SetNoHelpItemTutorial(menu->DTour);
+    }
 
-    const auto& general = recordAt<TGeneralTabInfo>(tree, kGeneralTabNode);
-    SetGeneralTab(general.DGeneralTab);
-    SetHomepage(general.DHomepage);
-    SetSettings(general.DSettings);
-    SetHistory(general.DHistory);
-    SetAccessibility(general.DAccessibility);
-    SetColors(general.DColors);
-    SetFonts(general.DFonts);
-    SetLanguages(general.DLanguages);
+    if (const auto* general = recordAt<TGeneralTabInfo>(tree, kGeneralTabNode)) {
+        SetGeneralTab(general->DGeneralTab);
+        SetHomepage(general->DHomepage);
+        SetSettings(general->DSettings);
+        SetHistory(general->DHistory);
+        SetAccessibility(general->DAccessibility);
+        SetColors(general->DColors);
+        SetFonts(general->DFonts);
+        SetLanguages(general->DLanguages);
+    }
 
-    const auto& security = recordAt<TSecurityTabInfo>(tree, kSecurityTabNode);
-    SetSecurityTab(security.DSecurityTab);
-    SetSecAddSites(security.DSecAddSites);
-    SetSecChangeSettings(security.DSecChangeSettings);
+    if (const auto* security = recordAt<TSecurityTabInfo>(tree, kSecurityTabNode)) {
+        SetSecurityTab(security->DSecurityTab);
+        SetSecAddSites(security->DSecAddSites);
+        SetSecChangeSettings(security->DSecChangeSettings);
+    }
 
-    const auto& privacy = recordAt<TPrivacyTabInfo>(tree, kPrivacyTabNode);
-    SetPrivacyTab(privacy.DPrivacyTab);
-    SetPrivacySettings(privacy.DSettings);
+    if (const auto* privacy = recordAt<TPrivacyTabInfo>(tree, kPrivacyTabNode)) {
+        SetPrivacyTab(privacy->DPrivacyTab);
+        SetPrivacySettings(privacy->DSettings);
+    }
 
-    const auto& content = recordAt<TContentTabInfo>(tree, kContentTabNode);
-    SetContentTab(content.DContentTab);
-    SetProfiles(content.DProfiles);
-    SetCertificates(content.DCertificates);
-    SetRatings(content.DRatings);
-    SetWallet(content.DWallet);
-    SetResetWebSettings(content.DResetWebSettings);
+    if (const auto* content = recordAt<TContentTabInfo>(tree, kContentTabNode)) {
+        SetContentTab(content->DContentTab);
+        SetProfiles(content->DProfiles);
+        SetCertificates(content->DCertificates);
+        SetRatings(content->DRatings);
+        SetWallet(content->DWallet);
+        SetResetWebSettings(content->DResetWebSettings);
+    }
 
-    const auto& connections = recordAt<TConnectionsTabInfo>(tree, kConnectionsTabNode);
-    SetConnectionsTab(connections.DConnectionsTab);
-    SetConnwizAdminLock(connections.DConnectionWizard);
-    SetConnectionSettings(connections.DConnectionSettings);
+    if (const auto* connections = recordAt<TConnectionsTabInfo>(tree, kConnectionsTabNode)) {
+        SetConnectionsTab(connections->DConnectionsTab);
+        SetConnwizAdminLock(connections->DConnectionWizard);
+        SetConnectionSettings(connections->DConnectionSettings);
+    }
 
-    const auto& programs = recordAt<TProgramsTabInfo>(tree, kProgramsTabNode);
-    SetProgramsTab(programs.DProgramsTab);
-    SetMessaging(programs.DMessaging);
-    SetCalendarContact(programs.DCalendarContact);
-    SetCheck_If_Default(programs.DCheckIfDefault);
+    if (const auto* programs = recordAt<TProgramsTabInfo>(tree, kProgramsTabNode)) {
+        SetProgramsTab(programs->DProgramsTab);
+        SetMessaging(programs->DMessaging);
+        SetCalendarContact(programs->DCalendarContact);
+        SetCheck_If_Default(programs->DCheckIfDefault);
+    }
 
-    SetAdvancedTab(recordAt<TAdvancedTabInfo>(tree, kAdvancedTabNode).DAdvancedTab);
+    if (const auto* advanced = recordAt<TAdvancedTabInfo>(tree, kAdvancedTabNode)) SetAdvancedTab(advanced->DAdvancedTab);
 
-    const auto& toolbar = recordAt<TToolbarTabInfo>(tree, kToolbarOptionsNode);
-    SetNoToolbarOptions(toolbar.DToolbarOptions);
-    SetNoToolBar(toolbar.DisableTB);
-    SetNoAddressBar(toolbar.DisableAB);
-    SetNoLinksBar(toolbar.DisableLB);
-    SetNoToolbarCustomize(toolbar.TBCustomiz);
-    SetNoBandCustomize(toolbar.BandCustomiz);
-    WriteExplorerRestriction(kSpecifyDefaultButtons, toolbar.ToolBarBtns, false);
-    for (std::size_t i = 0; i < kToolbarButtonCount; ++i)
-        WriteExplorerRestriction(kToolbarButtonValueNames[i], toolbar.Buttons[i], true);
+    if (const auto* toolbar = recordAt<TToolbarTabInfo>(tree, kToolbarOptionsNode)) {
+        SetNoToolbarOptions(toolbar->DToolbarOptions);
+        SetNoToolBar(toolbar->DisableTB);
+        SetNoAddressBar(toolbar->DisableAB);
+        SetNoLinksBar(toolbar->DisableLB);
+        SetNoToolbarCustomize(toolbar->TBCustomiz);
+        SetNoBandCustomize(toolbar->BandCustomiz);
+        WriteExplorerRestriction(kSpecifyDefaultButtons, toolbar->ToolBarBtns, false);
+        for (std::size_t i = 0; i < kToolbarButtonCount; ++i)
+            WriteExplorerRestriction(kToolbarButtonValueNames[i], toolbar->Buttons[i], true);
+    }
 
     // Node 7 writes "Connwiz Admin Lock" after node 13, so its box is the one that stands.
-    const auto& restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode);
-    SetNoBrowserContextMenu(restr.DContextMenu);
-    SetNoSelectDownloadDir(restr.DDownload);
-    SetConnwizAdminLock(restr.DConWiz);
-    SetNoLocalFiles(restr.DLocalFiles);
+    if (const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode)) {
+        SetNoBrowserContextMenu(restr->DContextMenu);
+        SetNoSelectDownloadDir(restr->DDownload);
+        SetConnwizAdminLock(restr->DConWiz);
+        SetNoLocalFiles(restr->DLocalFiles);
+    }
 
-    const auto& screen = recordAt<TScreenTabInfo>(tree, kScreenOptionsNode);
-    // The toolbar setters delete the value for an empty text.
-    SetToolbarBrandBitMap(screen.IEAddAnimatedBmp);
-    SetToolbarSmBrandBitMap(screen.IEAddSmallAnimatedBmp);
-    SetToolbarBigBitMap(screen.IEAddBigBitmap);
-    SetToolbarSmallBitMap(screen.IEAddSmallBitmap);
-    SetToolbarBackBitmapIE5(screen.IEAddSkin);
-    if (screen.IEAddTitle.empty())
-        DeleteMainWindowTitle();
-    else
-        SetMainWindowTitle(screen.IEAddTitle);
+    if (const auto* screen = recordAt<TScreenTabInfo>(tree, kScreenOptionsNode)) {
+        // The toolbar setters delete the value for an empty text.
+        SetToolbarBrandBitMap(screen->IEAddAnimatedBmp);
+        SetToolbarSmBrandBitMap(screen->IEAddSmallAnimatedBmp);
+        SetToolbarBigBitMap(screen->IEAddBigBitmap);
+        SetToolbarSmallBitMap(screen->IEAddSmallBitmap);
+        SetToolbarBackBitmapIE5(screen->IEAddSkin);
+        if (screen->IEAddTitle.empty())
+            DeleteMainWindowTitle();
+        else
+            SetMainWindowTitle(screen->IEAddTitle);
+    }
 
-    const auto& dirs = recordAt<TDirectoriesTabInfo>(tree, kDirectoriesNode);
-    SetShellFolderCache(dirs.SetCacheDirectory, kModeBackup);
-    SetShellFolderHistory(dirs.SetHistoryDirectory, kModeBackup);
-    SetShellFolderFavorites(dirs.SetFavoritesDirectory, kModeBackup);
-    SetShellFolderCookies(dirs.SetCookiesDirectory, kModeBackup);
-    SetIEDownloadDirectory(dirs.SetDownloadDirectory, kModeBackup);
-    SetMainSaveDirectory(dirs.SetSaveDirectory, kModeBackup);
+    if (const auto* dirs = recordAt<TDirectoriesTabInfo>(tree, kDirectoriesNode)) {
+        SetShellFolderCache(dirs->SetCacheDirectory, kModeBackup);
+        SetShellFolderHistory(dirs->SetHistoryDirectory, kModeBackup);
+        SetShellFolderFavorites(dirs->SetFavoritesDirectory, kModeBackup);
+        SetShellFolderCookies(dirs->SetCookiesDirectory, kModeBackup);
+        SetIEDownloadDirectory(dirs->SetDownloadDirectory, kModeBackup);
+        SetMainSaveDirectory(dirs->SetSaveDirectory, kModeBackup);
+    }
 
-    SetMainUseFormSuggest(restr.DFormAuto, kModeBackup);
-    SetMainFormSuggestPasswords(restr.DPassAuto, kModeBackup);
+    if (const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode)) {
+        SetMainUseFormSuggest(restr->DFormAuto, kModeBackup);
+        SetMainFormSuggestPasswords(restr->DPassAuto, kModeBackup);
+    }
 
-    const auto& pages = recordAt<TPagesTabInfo>(tree, kPagesNode);
-    SetMainStartPage(pages.SetStartPage, kModeBackup);
-    SetAboutURLNavigationCanceled(pages.SetNavigationCanceled, kModeBackup);
-    SetAboutURLNavigationFailure(pages.SetNavigationFailure, kModeBackup);
-    SetAboutURLPostNotCached(pages.SetPostNotCached, kModeBackup);
-    SetAboutURLOfflineInformation(pages.SetOfflineInformation, kModeBackup);
+    if (const auto* pages = recordAt<TPagesTabInfo>(tree, kPagesNode)) {
+        SetMainStartPage(pages->SetStartPage, kModeBackup);
+        SetAboutURLNavigationCanceled(pages->SetNavigationCanceled, kModeBackup);
+        SetAboutURLNavigationFailure(pages->SetNavigationFailure, kModeBackup);
+        SetAboutURLPostNotCached(pages->SetPostNotCached, kModeBackup);
+        SetAboutURLOfflineInformation(pages->SetOfflineInformation, kModeBackup);
+    }
 }
 
 bool IsValidGroupName(std::wstring_view name) noexcept {
@@ -249,7 +262,8 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
     bool complete = true;
     std::vector<const TreeNode*> groups;
     std::vector<std::wstring> names;
-    if (const TreeNode* spy = WebSpyNode(tree)) {
+    const TreeNode* spy = WebSpyNode(tree);
+    if (spy) {
         for (std::size_t i = 0; i < spy->childCount(); ++i) {
             const TreeNode& g = spy->child(i);
             if (!g.dataAs<TSpyInfo>()) continue;
@@ -269,12 +283,12 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
     }
 
     if (!w.open(groupsKey)) return false;
-    const auto& restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode);
-    if (!w.flag(layout::kKillPopups, restr.KillPopups) || !w.text(layout::kBlockPage, blockedPage)) return false;
+    const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode);
+    if ((restr && !w.flag(layout::kKillPopups, restr->KillPopups)) || !w.text(layout::kBlockPage, blockedPage))
+        return false;
     // A stored group whose name differs from its tree name only in letter case would keep the old
     // spelling when written over; it goes first so the tree's spelling is the one stored.
-    const std::vector<std::wstring> stored = Reg.keyNames();
-    for (const auto& old : stored) {
+    for (const auto& old : Reg.keyNames()) {
         auto same = std::find_if(names.begin(), names.end(), [&](const std::wstring& n) { return equalsNoCase(n, old); });
         if (same != names.end() && *same != old && !w.removeKey(old)) return false;
     }
@@ -284,19 +298,20 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
     for (const TreeNode* g : groups)
         if (!writeGroup(w, groupsKey + L"\\" + g->text(), *g->dataAs<TSpyInfo>(), scrambleKey)) return false;
 
-    const TreeNode* activity = UserActivityNode(tree);
-    const TUserLogTabInfo* log = activity ? activity->dataAs<TUserLogTabInfo>() : nullptr;
-    const auto defaults = NewDefaultUserLogInfo();
-    if (!log) log = defaults.get();
     if (!w.open(groupsKey)) return false;
-    if (!(w.flag(layout::kLogUser, log->LogUser) && w.text(layout::kLogFile, log->LogFile) &&
-          w.number(layout::kLogPeriod, log->LogPeriod) && w.flag(layout::kInActive, log->InActive) &&
-          w.flag(layout::kInActiveClose, log->InActiveClose) && w.number(layout::kInActiveTime, log->InActiveTime)))
-        return false;
+    const TreeNode* activity = UserActivityNode(tree);
+    if (const TUserLogTabInfo* log = activity ? activity->dataAs<TUserLogTabInfo>() : nullptr) {
+        if (!(w.flag(layout::kLogUser, log->LogUser) && w.text(layout::kLogFile, log->LogFile) &&
+              w.number(layout::kLogPeriod, log->LogPeriod) && w.flag(layout::kInActive, log->InActive) &&
+              w.flag(layout::kInActiveClose, log->InActiveClose) && w.number(layout::kInActiveTime, log->InActiveTime)))
+            return false;
+    }
 
-    // Only now that every current group is in place do the stale ones go.
-    for (const auto& old : Reg.keyNames())
-        if (!containsNameNoCase(names, old) && !w.removeKey(old)) return false;
+    // Only now that every current group is in place do the stale ones go. A tree that never had
+    // its groups loaded says nothing about which groups are stale.
+    if (spy)
+        for (const auto& old : Reg.keyNames())
+            if (!containsNameNoCase(names, old) && !w.removeKey(old)) return false;
     Reg.closeKey();
     return complete;
 }

@@ -211,3 +211,19 @@ TEST_F(GroupsTest, AFailedWriteHalfWayKeepsTheOldGroupsAndTheModifiedState) {
     ASSERT_TRUE(save());
     EXPECT_EQ(names(G, true), (std::vector<std::wstring>{L"New"}));
 }
+
+TEST_F(GroupsTest, SavingATreeThatWasNeverLoadedClearsNothing) {
+    AddGroupNode(tree_, L"Stored", group({L"s.example"}));
+    UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime = 60;
+    ASSERT_TRUE(save());
+    putNumber(L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions", L"NoFileOpen", 1);
+
+    // The index globals still describe tree_ (five zones here), not this bare tree.
+    OptionTree bare;
+    ApplyAll(bare);
+    std::wstring error;
+    EXPECT_TRUE(SaveGroupsKey(bare, error)) << error;
+    EXPECT_EQ(names(G, true), (std::vector<std::wstring>{L"Stored"}));
+    EXPECT_EQ(raw(G, L"InActiveTime")->number, 60u);
+    EXPECT_EQ(raw(L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions", L"NoFileOpen")->number, 1u);
+}
