@@ -1,6 +1,7 @@
 // The configuration program's own settings file ("gatevane.dat" beside gatevane.exe): a list of
 // name=value lines, read once at creation and written back whole on request, as plain text or in
-// a scrambled hex form. Used on one thread only; never shows a message.
+// a scrambled hex form. The file is 8-bit: texts pass through the ANSI code page at load and save.
+// Used on one thread only; never shows a message.
 #pragma once
 #include <cstddef>
 #include <stdexcept>

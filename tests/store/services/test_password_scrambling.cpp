@@ -98,5 +98,7 @@ TEST(PasswordScrambling, MachineKeyIsReadOnlyWithBuiltInDefault) {
     EXPECT_EQ(passwordScrambleKey(), kDefaultScrambleKey);
     EXPECT_TRUE(reg.deleteValue(layout::kScrambleKeyValue));
     reg.closeKey();
-    if (!keyExisted) EXPECT_TRUE(reg.deleteKey(std::wstring(L"\\") + layout::kProgramKey));
+    if (!keyExisted) {
+        EXPECT_TRUE(reg.deleteKey(std::wstring(L"\\") + layout::kProgramKey));
+    }
 }
