@@ -1,4 +1,6 @@
 // The one-time backup of the text settings across saves, and ResetAll restoring from it.
+#include <map>
+
 #include "EngineFixture.h"
 
 using namespace gv;
@@ -6,6 +8,8 @@ using namespace gv;
 namespace {
 
 const std::wstring R = L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions";
+const std::wstring IR = L"SOFTWARE\\Policies\\Microsoft\\Internet Explorer\\Infodelivery\\Restrictions";
+const std::wstring TR = L"Software\\Policies\\Microsoft\\Internet Explorer\\Toolbars\\Restrictions";
 const std::wstring CP = L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel";
 const std::wstring EX = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 const std::wstring M = L"Software\\Microsoft\\Internet Explorer\\Main";
@@ -26,6 +30,14 @@ protected:
         Modified = true;
         ASSERT_TRUE(SaveAll(tree));
         EXPECT_FALSE(Modified);
+    }
+    // Every REG_DWORD of the five policy keys, as name -> value.
+    std::map<std::wstring, DWORD> policyDwords() {
+        std::map<std::wstring, DWORD> out;
+        for (const auto& key : {R, IR, TR, CP, EX})
+            for (const auto& name : names(key, false))
+                if (auto v = raw(key, name); v && v->type == REG_DWORD) out[key + L"|" + name] = v->number;
+        return out;
     }
     std::optional<gvtest::RawValue> backup(const std::wstring& name) { return raw(BackupKeyPath(user_), name, HKEY_LOCAL_MACHINE); }
 };
@@ -79,11 +91,15 @@ TEST_F(BackupResetTest, BackupKeepsThePreProgramValuesAndResetBringsThemBack) {
     EXPECT_EQ(failure->text, L"");
     EXPECT_FALSE(raw(TB, L"BigBitMap"));
     EXPECT_FALSE(raw(M, L"Window Title"));
-    for (const auto& [key, name] : {std::pair{R, L"NoFavorites"}, {CP, L"GeneralTab"}, {EX, L"NoFileUrl"}, {EX, L"NoRun"}})
-        EXPECT_EQ(raw(key, name)->number, 0u) << name;
-    // The toolbar-button choices and the program's own key stay as they were.
-    EXPECT_EQ(raw(EX, L"SpecifyDefaultButtons")->number, 1u);
-    EXPECT_EQ(raw(EX, L"Btn_Back")->number, 2u);
+    // Every policy flag is 0 again except the toolbar-button choices, which stay as they were.
+    for (const auto& [name, value] : policyDwords()) {
+        if (name == EX + L"|SpecifyDefaultButtons")
+            EXPECT_EQ(value, 1u);
+        else if (name == EX + L"|Btn_Back")
+            EXPECT_EQ(value, 2u);
+        else
+            EXPECT_EQ(value, 0u) << name;
+    }
     EXPECT_EQ(raw(layout::kGroupsKey, L"KillPopups")->number, 1u);
     EXPECT_TRUE(backup(L"Start Page"));
 }
@@ -95,6 +111,10 @@ TEST_F(BackupResetTest, ResetOfAUserWhoNeverSavedClearsPoliciesAndLeavesTexts) {
     putString(TB, L"BackBitmapIE5", L"skin.bmp");
     putString(M, L"Window Title", L"Mine");
     ResetAll();
+    // 55 Boolean settings, one of which ("NoFileUrl" and "NoRun") is two values; all written as 0.
+    const auto flags = policyDwords();
+    EXPECT_EQ(flags.size(), 56u);
+    for (const auto& [name, value] : flags) EXPECT_EQ(value, 0u) << name;
     EXPECT_EQ(raw(M, L"Start Page")->text, L"http://mine/");
     EXPECT_EQ(raw(R, L"NoFileOpen")->number, 0u);
     EXPECT_EQ(raw(CP, L"AdvancedTab")->number, 0u);
