@@ -97,16 +97,16 @@ std::size_t HookedThreadCount() {
     return n;
 }
 
-void AttachHelperObject() {
+void AttachHelperObject(DWORD thread) {
     std::lock_guard<std::mutex> lock(gMutex);
-    ++gThreads[GetCurrentThreadId()].objects;
+    ++gThreads[thread].objects;
 }
 
-void DetachHelperObject() {
+void DetachHelperObject(DWORD thread) {
     std::lock_guard<std::mutex> lock(gMutex);
-    auto it = gThreads.find(GetCurrentThreadId());
+    auto it = gThreads.find(thread);
     if (it == gThreads.end()) return;
-    if (--it->second.objects <= 0) removeLocked(GetCurrentThreadId());
+    if (--it->second.objects <= 0) removeLocked(thread);
 }
 
 LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) noexcept {

@@ -255,5 +255,10 @@ TEST_F(BrowserCheckTest, IdleWindowsGoHomeOrCloseOnTheirOwnThread) {
     EXPECT_FALSE(browser_->fireBeforeNavigate2(L"http://home/"));  // the home page's navigation resumes it
     ASSERT_TRUE(pumpUntil([&] { return !browser_->callsOf(L"Quit").empty(); }, 10000));
     EXPECT_EQ(browser_->callsOf(L"Quit")[0].threadId, GetCurrentThreadId());
+
+    EXPECT_EQ(HookedThreadCount(), 1u);
+    browser_->fireOnQuit();
+    site_.Reset();
+    EXPECT_EQ(HookedThreadCount(), 0u) << "no hook outlives the helper objects of its thread";
 }
 #endif
