@@ -5,6 +5,7 @@
 #include <urlmon.h>
 #include <wrl/client.h>
 
+#include "config/engine/SecurityZones.h"
 #include "config/engine/SettingsEngine.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
@@ -170,31 +171,33 @@ void loadGroup(TSpyInfo& r, const std::wstring& name, const std::wstring& scramb
 
 }  // namespace
 
+std::vector<std::wstring> ListZonesFrom(IInternetZoneManager& zm) {
+    std::vector<std::wstring> names;
+    DWORD enumId = 0, count = 0;
+    if (FAILED(zm.CreateZoneEnumerator(&enumId, &count, 0))) return names;
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD zone = i;
+        const bool haveZone = SUCCEEDED(zm.GetZoneAt(enumId, i, &zone));
+        ZONEATTRIBUTES attrs{};
+        attrs.cbSize = sizeof attrs;
+        if (haveZone && SUCCEEDED(zm.GetZoneAttributes(zone, &attrs))) {
+            attrs.szDisplayName[MAX_ZONE_PATH - 1] = L'\0';
+            names.emplace_back(attrs.szDisplayName);
+        } else {
+            names.push_back(L"Zone " + std::to_wstring(zone));
+        }
+    }
+    zm.DestroyZoneEnumerator(enumId);
+    return names;
+}
+
 std::vector<std::wstring> ListSecurityZones() {
     std::vector<std::wstring> names;
     // The zone manager is a COM object; balance our own initialisation only.
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         Microsoft::WRL::ComPtr<IInternetZoneManager> zm;
-        if (SUCCEEDED(CoInternetCreateZoneManager(nullptr, &zm, 0)) && zm) {
-            DWORD enumId = 0, count = 0;
-            if (SUCCEEDED(zm->CreateZoneEnumerator(&enumId, &count, 0))) {
-                for (DWORD i = 0; i < count; ++i) {
-                    // The zone page finds its zone by position, so every position gets a node.
-                    DWORD zone = i;
-                    bool haveZone = SUCCEEDED(zm->GetZoneAt(enumId, i, &zone));
-                    ZONEATTRIBUTES attrs{};
-                    attrs.cbSize = sizeof attrs;
-                    if (haveZone && SUCCEEDED(zm->GetZoneAttributes(zone, &attrs))) {
-                        attrs.szDisplayName[MAX_ZONE_PATH - 1] = L'\0';
-                        names.emplace_back(attrs.szDisplayName);
-                    } else {
-                        names.push_back(L"Zone " + std::to_wstring(zone));
-                    }
-                }
-                zm->DestroyZoneEnumerator(enumId);
-            }
-        }
+        if (SUCCEEDED(CoInternetCreateZoneManager(nullptr, &zm, 0)) && zm) names = ListZonesFrom(*zm.Get());
     }
     if (SUCCEEDED(init)) CoUninitialize();
     return names;
