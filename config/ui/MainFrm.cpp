@@ -273,7 +273,8 @@ void TMainFrm::clearModified() { Modified = false; }
 bool TMainFrm::checkAdminPassword() { return hooks.checkAdminPassword ? hooks.checkAdminPassword() : CheckAdminPassword(); }
 
 void TMainFrm::buildUsers() {
-    InitUserContext();
+    if (hooks.initUsers) hooks.initUsers();
+    else InitUserContext();
     fillUserBox();
 }
 
@@ -381,7 +382,13 @@ void TMainFrm::showSelectedPage() {
     CurrentPage = page_.get();
     panel_.setFillChild(page_->hwnd());
     page_->beginDescriptionUpdate();
-    page_->InitPage(node, titleImages_.icon(node->imageIndex()));
+    try {
+        page_->InitPage(node, titleImages_.icon(node->imageIndex()));
+    } catch (...) {
+        // A page that could not show its record is not left half-filled on screen.
+        freePage();
+        throw;
+    }
     ShowWindow(page_->hwnd(), SW_SHOW);
 }
 

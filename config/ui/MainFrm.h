@@ -34,6 +34,7 @@ struct StartupHooks {
     std::function<bool()> isNT = &IsWindowsNT;
     std::function<bool()> isAdministrator = &IsAdministrator;
     std::function<bool()> checkAdminPassword;  // empty: CheckAdminPassword
+    std::function<void()> initUsers;           // empty: InitUserContext (users, current and selected)
     std::function<void()> removalMode;         // "/U"
     std::function<void()> registrationMode;    // "/I"
     std::function<void()> updateMode;          // "/UPDATE"

@@ -54,17 +54,25 @@ public:
 
 constexpr wchar_t kMainKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
 
-std::optional<std::wstring> currentUserWindowTitle() {
+// Scratch users under HKEY_USERS (the test binaries share one prefix and run in parallel, so the
+// window tests never write to the real current user). GHOST's hive file is missing.
+constexpr wchar_t kUserA[] = L"GVUI_A";
+constexpr wchar_t kUserB[] = L"GVUI_B";
+constexpr wchar_t kGhost[] = L"GVUI_GHOST";
+std::wstring keyOf(const std::wstring& user) { return L"GatevaneTest_" + user; }
+
+std::optional<std::wstring> windowTitleOf(const std::wstring& user) {
     Registry r(KEY_READ);
-    r.setRootKey(HKEY_CURRENT_USER);
-    if (!r.openKeyReadOnly(kMainKey)) return std::nullopt;
+    r.setRootKey(HKEY_USERS);
+    if (!r.openKeyReadOnly(keyOf(user) + L"\\" + kMainKey)) return std::nullopt;
     return r.tryReadString(L"Window Title");
 }
 
-void deleteCurrentUserWindowTitle() {
-    Registry r;
-    r.setRootKey(HKEY_CURRENT_USER);
-    if (r.openKey(kMainKey, false)) (void)r.deleteValue(L"Window Title");
+void removeScratchUsers() {
+    for (const wchar_t* u : {kUserA, kUserB, kGhost}) {
+        deleteKeyTree(HKEY_USERS, keyOf(u));
+        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + u);
+    }
 }
 
 class MainFrmTest : public ::testing::Test {
@@ -88,8 +96,17 @@ protected:
         SettingsStore = std::make_unique<TEncriptor>(storePath, true);
         savedPlatform = userPlatform();
         userPlatform().messageBox = [this](const std::wstring& text, const std::wstring&, UINT) { messages.errors.push_back(text); };
+        userPlatform().isNT = true;
+        userPlatform().fileExists = [](const std::wstring& path) { return path.find(L"gv-nowhere") == std::wstring::npos; };
+        userPlatform().loadHive = [](HKEY, const std::wstring&, const std::wstring&) { return LONG(ERROR_SUCCESS); };
+        userPlatform().setPrivilege = [](const wchar_t*, bool) { return true; };
         RegisterPage(PageKind::Screen, [] { return std::make_unique<TestScreenPage>(); });
-        deleteCurrentUserWindowTitle();
+        removeScratchUsers();
+        for (const wchar_t* u : {kUserA, kUserB}) {
+            HKEY k = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, keyOf(u).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+            RegCloseKey(k);
+        }
     }
 
     void TearDown() override {
@@ -101,7 +118,8 @@ protected:
         DeleteFileW(storePath.c_str());
         SetMessages(nullptr);
         Application::instance().reset();
-        deleteCurrentUserWindowTitle();
+        Reg.closeKey();
+        removeScratchUsers();
         Modified = false;
     }
 
@@ -110,6 +128,7 @@ protected:
         frm = std::make_unique<TMainFrm>();
         frm->hooks.isAdministrator = [] { return true; };
         frm->hooks.checkAdminPassword = [] { return true; };
+        frm->hooks.initUsers = &scratchUsers;
         ASSERT_TRUE(frm->Create(argument));
         if (Application::instance().showMainForm() && !Application::instance().terminated()) ShowWindow(frm->hwnd(), SW_SHOW);
         pumpFor(50);
@@ -134,13 +153,13 @@ protected:
                !(GetMenuState(GetMenu(frm->hwnd()), ID_CMD_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     }
 
-    // Adds users to the list and the box: the default profile and one whose hive file is gone.
-    void addUsers() {
-        UserInfos.push_back({L".Default", L".Default", L""});
-        UserInfos.push_back({L"GHOST", L"S-1-5-21-1-2-3-4242", L"C:\\gv-nowhere\\ntuser.dat"});
-        const std::wstring selected = SelectedUser;
-        frm->fillUserBox();
-        frm->showUserInBox(selected);
+    // The user context of the tests: two reachable scratch users and one whose hive is gone.
+    static void scratchUsers() {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{kUserA, keyOf(kUserA), L"C:\\gv-fake\\a.dat"},
+                     {kUserB, keyOf(kUserB), L"C:\\gv-fake\\b.dat"},
+                     {kGhost, keyOf(kGhost), L"C:\\gv-nowhere\\ntuser.dat"}};
+        SelectedUser = kUserA;
     }
 
     void pickUser(const std::wstring& name) {
@@ -218,6 +237,7 @@ TEST_F(MainFrmTest, ModesAndRefusalsNeverShowTheWindow) {
     frm->hooks.isAdministrator = [] { return false; };
     bool asked = false;
     frm->hooks.checkAdminPassword = [&] { return asked = true; };
+    frm->hooks.initUsers = &scratchUsers;
     ASSERT_TRUE(frm->Create(L"/U"));
     EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
     EXPECT_FALSE(asked) << "no rights: nothing else runs";
@@ -229,6 +249,7 @@ TEST_F(MainFrmTest, AModeThatFailsEndsWithNonZeroExitCodeAndNoWindow) {
     frm = std::make_unique<TMainFrm>();
     frm->hooks.isAdministrator = [] { return true; };
     frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = &scratchUsers;
     frm->hooks.registrationMode = [] { throw std::runtime_error("regsvr32 missing"); };
     ASSERT_TRUE(frm->Create(L"/I"));
     EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
@@ -273,19 +294,20 @@ TEST_F(MainFrmTest, SaveIsEnabledOnlyAfterAnEdit) {
     SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
     EXPECT_FALSE(Modified);
     EXPECT_FALSE(saveEnabled());
-    EXPECT_EQ(currentUserWindowTitle().value_or(L""), L"Lab") << "the shown page was stored before saving";
+    EXPECT_EQ(windowTitleOf(kUserA).value_or(L""), L"Lab") << "the shown page was stored before saving";
 }
 
 TEST_F(MainFrmTest, ChangeOfUserWithUnsavedChangesHonoursCancelNoAndYes) {
     start();
-    addUsers();
     const std::wstring me = SelectedUser;
+    EXPECT_EQ(me, kUserA);
+    EXPECT_EQ(boxUser(), me);
     selectNode(4);
 
     // Cancel: nothing happens, the box shows the selected user again.
     typeIntoPage(L"Keep me");
     messages.answers = {SaveAnswer::Cancel};
-    pickUser(L".Default");
+    pickUser(kUserB);
     EXPECT_EQ(messages.questions, 1);
     EXPECT_EQ(SelectedUser, me);
     EXPECT_EQ(boxUser(), me);
@@ -294,17 +316,17 @@ TEST_F(MainFrmTest, ChangeOfUserWithUnsavedChangesHonoursCancelNoAndYes) {
 
     // No: the user changes, the edit is dropped, nothing written.
     messages.answers = {SaveAnswer::No};
-    pickUser(L".Default");
+    pickUser(kUserB);
     EXPECT_EQ(messages.questions, 2);
-    EXPECT_EQ(SelectedUser, L".Default");
+    EXPECT_EQ(SelectedUser, kUserB);
     EXPECT_FALSE(Modified);
     EXPECT_FALSE(saveEnabled());
-    EXPECT_FALSE(currentUserWindowTitle().has_value());
+    EXPECT_FALSE(windowTitleOf(me).has_value());
     ASSERT_NE(frm->currentPage(), nullptr);
     EXPECT_EQ(frm->currentPage()->kind(), PageKind::Screen) << "the page stays and shows the new user's values";
 
     // No question without changes, none for the selected user itself.
-    pickUser(L".Default");
+    pickUser(kUserB);
     pickUser(me);
     EXPECT_EQ(messages.questions, 2);
     EXPECT_EQ(SelectedUser, me);
@@ -312,22 +334,22 @@ TEST_F(MainFrmTest, ChangeOfUserWithUnsavedChangesHonoursCancelNoAndYes) {
     // Yes: saved for the user being left, then changed.
     typeIntoPage(L"Saved title");
     messages.answers = {SaveAnswer::Yes};
-    pickUser(L".Default");
+    pickUser(kUserB);
     EXPECT_EQ(messages.questions, 3);
-    EXPECT_EQ(currentUserWindowTitle().value_or(L""), L"Saved title");
-    EXPECT_EQ(SelectedUser, L".Default");
+    EXPECT_EQ(windowTitleOf(me).value_or(L""), L"Saved title") << "saved for the user being left";
+    EXPECT_FALSE(windowTitleOf(kUserB).has_value());
+    EXPECT_EQ(SelectedUser, kUserB);
     EXPECT_FALSE(Modified);
     pickUser(me);
 }
 
 TEST_F(MainFrmTest, AFailedChangeOfUserReloadsThePreviousUsersRecords) {
     start();
-    addUsers();
     const std::wstring me = SelectedUser;
     selectNode(4);
     typeIntoPage(L"Dropped");
     messages.answers = {SaveAnswer::No};
-    pickUser(L"GHOST");
+    pickUser(kGhost);
     EXPECT_EQ(SelectedUser, me);
     EXPECT_EQ(boxUser(), me);
     EXPECT_FALSE(messages.errors.empty()) << "the missing hive file is reported";
@@ -350,7 +372,7 @@ TEST_F(MainFrmTest, ClosingAsksOnlyWithUnsavedChanges) {
     EXPECT_EQ(messages.questions, 2);
     EXPECT_FALSE(IsWindow(frm->hwnd()));
     EXPECT_TRUE(Application::instance().terminated());
-    EXPECT_FALSE(currentUserWindowTitle().has_value());
+    EXPECT_FALSE(windowTitleOf(kUserA).has_value());
 }
 
 TEST_F(MainFrmTest, AnErrorInAHandlerBecomesAnErrorBoxAndTheWindowGoesOn) {
