@@ -226,15 +226,19 @@ bool writeGroup(GroupsWriter& w, const std::wstring& path, const TSpyInfo& r, co
     for (const auto& u : r.URLs)
         if (!containsNameNoCase(sites, u)) sites.push_back(u);
     if (!w.open(path + L"\\" + layout::kUrlsSubkey)) return false;
-    for (const auto& old : Reg.valueNames()) {
-        // A stored name in other letter case would keep its old spelling when written over.
+    const std::vector<std::wstring> stored = Reg.valueNames();
+    // A stored name in other letter case would keep its old spelling when written over, so it
+    // goes just before its rewrite; stale names go only once the current list is in place.
+    for (const auto& old : stored) {
         auto same = std::find_if(sites.begin(), sites.end(), [&](const std::wstring& s) { return equalsNoCase(s, old); });
-        if ((same == sites.end() || *same != old) && !w.removeValue(old)) return false;
+        if (same != sites.end() && *same != old && !w.removeValue(old)) return false;
     }
-    for (const auto& k : Reg.keyNames())
-        if (!w.removeKey(k)) return false;
     for (const auto& s : sites)
         if (!w.text(s, L"")) return false;
+    for (const auto& old : stored)
+        if (!containsNameNoCase(sites, old) && !w.removeValue(old)) return false;
+    for (const auto& k : Reg.keyNames())
+        if (!w.removeKey(k)) return false;
     Reg.closeKey();
     return true;
 }

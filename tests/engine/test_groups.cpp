@@ -227,3 +227,11 @@ TEST_F(GroupsTest, SavingATreeThatWasNeverLoadedClearsNothing) {
     EXPECT_EQ(raw(G, L"InActiveTime")->number, 60u);
     EXPECT_EQ(raw(L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions", L"NoFileOpen")->number, 1u);
 }
+
+TEST_F(GroupsTest, AFailureInsideASiteListKeepsItsOldSites) {
+    AddGroupNode(tree_, L"Work", group({L"old.example"}));
+    ASSERT_TRUE(save());
+    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {L"new.example", std::wstring(20000, L'y')};
+    EXPECT_FALSE(save());
+    EXPECT_EQ(sorted(names(G + L"\\Work\\URLs", false)), (std::vector<std::wstring>{L"new.example", L"old.example"}));
+}
