@@ -130,6 +130,7 @@ HRESULT TWaylockOP::Initialize() noexcept {
         window_ = CreateHelperWindow();
         state.InactiveMinutes = kDefaultInactiveMinutes;
         OnHelperObjectCreated(*this);
+        activityAttached_ = true;
         state.LastActivity = GetTickCount();
         std::wstring user = GetCurrentUserName();
         if (user.empty()) user = kDefaultUser;
@@ -148,7 +149,7 @@ TWaylockOP::~TWaylockOP() {
     // a count far from zero keeps them from deleting it a second time.
     refs_ = 1L << 30;
     try {
-        OnHelperObjectDestroyed(*this);
+        if (activityAttached_) OnHelperObjectDestroyed(*this);
     } catch (...) {
     }
     try {

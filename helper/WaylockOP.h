@@ -75,6 +75,7 @@ private:
     std::unique_ptr<TJvTimerThread> timerThread_;
     DWORD threadId_;
     HWND window_ = nullptr;  // message-only window of the browser thread, target of posted tasks
+    bool activityAttached_ = false;  // OnHelperObjectCreated ran, so destruction owes the matching call
 };
 
 // Loads the settings read at object creation into the library-wide state (machine key, then the
