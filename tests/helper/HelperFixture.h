@@ -11,6 +11,7 @@
 
 #include "helper/CheckWindow.h"
 #include "helper/HelperState.h"
+#include "tests/helper/RegistrySandbox.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 
@@ -51,30 +52,20 @@ inline void writeFile(const std::wstring& path, const std::string& text) {
     out << text;
 }
 
-// Cleans HKCU\Software\Gatevane and the Explorer policies before and after each test and resets
-// the library-wide state; gives a scratch folder that is emptied afterwards.
+// Runs each test against a throwaway HKEY_CURRENT_USER of its own process (so tests of other
+// processes never see its Gatevane keys or Explorer policies), resets the library-wide state,
+// and gives a scratch folder that is emptied afterwards.
 class HelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clean();
         dir_ = scratchFolder(L"gv_helper_test_");
         helperState().replaceValues(THelperValues{});
         helperState().updateValues([](THelperValues& v) { v.CurrentUser = L"ALICE"; });
     }
     void TearDown() override {
-        clean();
         for (const auto& f : files_) DeleteFileW(f.c_str());
         RemoveDirectoryW(dir_.c_str());
         helperState().replaceValues(THelperValues{});
-    }
-    static void clean() {
-        deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
-        Registry reg;
-        reg.setRootKey(HKEY_CURRENT_USER);
-        if (reg.openKey(layout::kExplorerPolicyKey, false)) {
-            (void)reg.deleteValue(L"NoFileUrl");
-            (void)reg.deleteValue(L"NoRun");
-        }
     }
     std::wstring file(const std::wstring& name) {
         std::wstring p = dir_ + L"\\" + name;
@@ -114,6 +105,7 @@ protected:
         if (!sub.empty()) path += L"\\" + sub;
         return path;
     }
+    RegistrySandbox sandbox_{HKEY_CURRENT_USER};
     std::wstring dir_;
     std::vector<std::wstring> files_;
 };
