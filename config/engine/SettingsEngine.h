@@ -34,7 +34,7 @@ void ApplyAll(OptionTree& tree);
 // '<name>'") or a group was skipped (error stays empty).
 [[nodiscard]] bool SaveGroupsKey(OptionTree& tree, std::wstring& error);
 
-// The Save command's engine part: ApplyAll, then SaveGroupsKey. Clears Modified only when both
+// What the Save command asks of the engine: ApplyAll, then SaveGroupsKey. Clears Modified only when both
 // completed; a write failure is reported through CurrentMessages().showError.
 [[nodiscard]] bool SaveAll(OptionTree& tree);
 
