@@ -104,6 +104,13 @@ void TMainFrm::RegisterCommandDialog(int commandId, CommandDialog dialog) { comm
 TMainFrm::TMainFrm() { MainFrm = this; }
 
 TMainFrm::~TMainFrm() {
+    Application& app = Application::instance();
+    if (app.mainWindow() == hwnd()) {
+        // The loop's hooks point at this window.
+        app.clearIdleHandlers();
+        app.preTranslate = nullptr;
+        app.setMainWindow(nullptr);
+    }
     freePage();
     tree_.setObserver(nullptr);
     destroy();
@@ -201,7 +208,7 @@ void TMainFrm::createControls() {
     toolBar_.addSeparator();
     for (int id : {ID_CMD_PASSWORD, ID_CMD_SETTINGS, ID_CMD_SETRESTR}) toolBar_.addAction(*actions_.find(id));
     toolBar_.addSeparator();
-    toolBar_.addButton(ID_INTERNETOPTIONS, 12, menuHints_[ID_INTERNETOPTIONS]);
+    toolBar_.addButton(ID_INTERNETOPTIONS, 13, menuHints_[ID_INTERNETOPTIONS]);
     toolBar_.addAction(*actions_.find(ID_CMD_IE));
     toolBar_.addSeparator();
     for (int id : {ID_CMD_HOMEPAGE, ID_CMD_EMAIL, ID_CMD_HELP}) toolBar_.addAction(*actions_.find(id));

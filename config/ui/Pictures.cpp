@@ -174,6 +174,7 @@ void PaintCommandPicture(HDC dc, int index, int x, int y, int size) {
         p.ellipse(2, 2, 16, 16, RGB(160, 160, 170), RGB(70, 70, 80));
         p.ellipse(6, 6, 12, 12, RGB(255, 255, 255), RGB(70, 70, 80));
         break;
+    case 13: p.globe(9, 9, 7.5); break;  // Internet Options
     case 20: {  // home page
         const double h[] = {9, 1, 17, 8, 15, 8, 15, 17, 3, 17, 3, 8, 1, 8};
         p.poly(h, 7, RGB(250, 240, 220), RGB(120, 60, 20));

@@ -17,7 +17,8 @@ inline constexpr int kCommandPictureCount = 23;
 void PaintTreePicture(HDC dc, int index, int x, int y, int size);
 
 // Command pictures by the actions' picture numbers (1 import, 4 browser, 6 export, 7 key,
-// 8 save, 11 restrictions list, 12 settings, 20 home page, 21 mail, 22 help); others are blank.
+// 8 save, 11 restrictions list, 12 settings, 13 Internet Options, 20 home page, 21 mail,
+// 22 help); others are blank.
 void PaintCommandPicture(HDC dc, int index, int x, int y, int size);
 
 }  // namespace gv
