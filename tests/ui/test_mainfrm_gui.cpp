@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "config/ui/Program.h"
 #include "config/ui/Resources.h"
 #include "platform/App.h"
+#include "platform/Skins.h"
 #include "store/Registry.h"
 #include "store/UserContext.h"
 #include "store/UserPlatform.h"
@@ -373,6 +375,47 @@ TEST_F(MainFrmTest, ClosingAsksOnlyWithUnsavedChanges) {
     EXPECT_FALSE(IsWindow(frm->hwnd()));
     EXPECT_TRUE(Application::instance().terminated());
     EXPECT_FALSE(windowTitleOf(kUserA).has_value());
+}
+
+TEST_F(MainFrmTest, SkinsFollowTheSettingsStoreAndSwitchingThemDropsThePage) {
+    SettingsStore->WriteFlag(L"Enableskins", false);
+    SettingsStore->WriteText(L"SkinName", L"Not offered");
+    start();
+    EXPECT_FALSE(frm->EnableSkins1Checked());
+    EXPECT_FALSE(skins().active()) << "skins off, yet folder and name are set";
+    EXPECT_EQ(skins().skinName(), L"Not offered");
+    EXPECT_NE(skins().skinsDirectory().find(L"\\Skins"), std::wstring::npos);
+    ASSERT_FALSE(frm->SkinNames.empty());
+    EXPECT_NE(std::find(frm->SkinNames.begin(), frm->SkinNames.end(), L"Neutral (internal)"), frm->SkinNames.end());
+
+    selectNode(4);
+    typeIntoPage(L"Kept");
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_ENABLESKINS, 0), 0);
+    EXPECT_TRUE(frm->EnableSkins1Checked());
+    EXPECT_TRUE(skins().active());
+    EXPECT_EQ(frm->currentPage(), nullptr) << "the page goes, stored into its record";
+    EXPECT_EQ(frm->tree().nodeAt(4)->dataAs<TScreenTabInfo>()->IEAddTitle, L"Kept");
+    EXPECT_TRUE(Modified);
+    TEncriptor reread(storePath, true);
+    EXPECT_TRUE(reread.ReadFlag(L"Enableskins", false)) << "written and saved at once";
+    EXPECT_TRUE(GetMenuState(GetMenu(frm->hwnd()), ID_ENABLESKINS, MF_BYCOMMAND) & MF_CHECKED);
+    // Save still works without a page.
+    EXPECT_TRUE(saveEnabled());
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
+    EXPECT_FALSE(Modified);
+    EXPECT_EQ(windowTitleOf(kUserA).value_or(L""), L"Kept");
+    skins().setActive(false);
+}
+
+TEST_F(MainFrmTest, TheStatusBarShowsTheHintOfTheMenuItem) {
+    start();
+    SendMessageW(frm->hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_CMD_EXPORT, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frm->hwnd())));
+    EXPECT_EQ(frm->StatusBar1().text(), L"Export settings to a file");
+    SendMessageW(frm->hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_INTERNETOPTIONS, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frm->hwnd())));
+    EXPECT_EQ(frm->StatusBar1().text(), L"Show Internet Options applet from Control panel");
+    SendMessageW(frm->hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(frm->StatusBar1().text(), L"");
+    EXPECT_EQ(frm->ToolBar1().hint(ID_CMD_HELP), L"Get more info about the program ");
 }
 
 TEST_F(MainFrmTest, AnErrorInAHandlerBecomesAnErrorBoxAndTheWindowGoesOn) {
