@@ -123,11 +123,11 @@ HRESULT TWaylockOP::Initialize() noexcept {
             v.BlockPage.clear();
             v.AppPath.clear();
         });
+        // Without the window the watcher cannot reach this thread; the object still guards the
+        // window's navigations, so its creation goes on. Made before the watcher, which uses it.
+        window_ = CreateHelperWindow();
         timerThread_ = TJvTimerThread::CreatePaused(*this);
         if (!timerThread_) return E_OUTOFMEMORY;
-        // Without the window the watcher cannot reach this thread; the object still guards the
-        // window's navigations, so its creation goes on.
-        window_ = CreateHelperWindow();
         state.InactiveMinutes = kDefaultInactiveMinutes;
         OnHelperObjectCreated(*this);
         activityAttached_ = true;
