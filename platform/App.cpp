@@ -52,7 +52,7 @@ bool Application::dispatch(MSG& msg) {
 
 int Application::run() {
     if (!terminated_ && showMainForm_ && main_) {
-        ShowWindow(main_, SW_SHOW);
+        ShowWindow(main_, showCommand_);
         UpdateWindow(main_);
     }
     MSG msg;
@@ -88,6 +88,7 @@ void Application::reset() {
     exitCode_ = 0;
     main_ = nullptr;
     showMainForm_ = true;
+    showCommand_ = SW_SHOW;
     idle_.clear();
     preTranslate = nullptr;
     MSG msg;

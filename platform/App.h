@@ -24,6 +24,8 @@ public:
     void setShowMainForm(bool show) { showMainForm_ = show; }
     bool showMainForm() const { return showMainForm_; }
     void setMainWindow(HWND hwnd) { main_ = hwnd; }
+    // How the loop shows the main window (SW_SHOW, or SW_SHOWMAXIMIZED for a stored maximized place).
+    void setMainShowCommand(int command) { showCommand_ = command; }
     HWND mainWindow() const { return main_; }
 
     // Asks the loop to end with `exitCode`; safe before the loop runs.
@@ -52,6 +54,7 @@ private:
     std::wstring title_;
     HWND main_ = nullptr;
     bool showMainForm_ = true;
+    int showCommand_ = SW_SHOW;
     bool terminated_ = false;
     int exitCode_ = 0;
     std::vector<std::function<void()>> idle_;

@@ -15,6 +15,8 @@ public:
 
     // Moves `hwnd` to the stored place; false (window untouched) when nothing usable is stored.
     bool restore(HWND hwnd) const;
+    // Whether the window was maximized when its place was stored (for a window restored hidden).
+    bool storedMaximized() const { return readInt(L"Maximized", 0) != 0; }
     // Stores the window's normal position and whether it is maximized.
     bool save(HWND hwnd) const;
 

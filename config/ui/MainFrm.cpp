@@ -134,10 +134,10 @@ bool TMainFrm::Create(const std::wstring& firstArgument) {
     createControls();
     mirrorTree();
     tree_.setObserver(this);
-    placement().restore(hwnd());
+    Application& app = Application::instance();
+    if (placement().restore(hwnd()) && placement().storedMaximized()) app.setMainShowCommand(SW_SHOWMAXIMIZED);
     layout();
 
-    Application& app = Application::instance();
     app.addIdleHandler([this] { ActionList1Update(); });
     app.preTranslate = [this](MSG& msg) {
         if (actions_.translateShortcut(hwnd(), msg)) return true;

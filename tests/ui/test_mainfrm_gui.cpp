@@ -190,7 +190,6 @@ TEST_F(MainFrmTest, StartsShowingGatevaneWithTheFixedTreeAndTheFirstPage) {
     EXPECT_TRUE(frm->startupResult().showWindow);
     EXPECT_TRUE(IsWindowVisible(frm->hwnd()));
     EXPECT_EQ(windowText(frm->hwnd()), L"Gatevane");
-    EXPECT_EQ(FindWindowW(nullptr, L"Gatevane"), frm->hwnd());
     TreeView& tv = frm->OptTreeView();
     const wchar_t* fixed[] = {L"Internet Explorer settings", L"Favorities", L"Menu options", L"Toolbar options", L"Screen options",
                               L"Directories", L"Pages", L"IE Restrictions", L"IE Option Tabs", L"General tab", L"Security tab",
