@@ -616,9 +616,6 @@ LRESULT TMainFrm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
         if (actions_.drawMenuItem(reinterpret_cast<DRAWITEMSTRUCT*>(lp))) return TRUE;
         break;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-        break;
     case kShowStartupError:
         CurrentMessages().showError(startup_.error);
         return 0;

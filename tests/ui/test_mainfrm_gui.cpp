@@ -406,6 +406,37 @@ TEST_F(MainFrmTest, SkinsFollowTheSettingsStoreAndSwitchingThemDropsThePage) {
     skins().setActive(false);
 }
 
+// Answers the skin choice dialog of this thread with OK once it shows, noting what its list offered.
+struct SkinDialogAnswer {
+    static inline std::wstring offered;
+    static inline bool answered = false;
+    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
+        if (windowText(hwnd) != L"Select skin") return TRUE;
+        offered = windowText(GetDlgItem(hwnd, IDC_SKINLIST));
+        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        answered = true;
+        return FALSE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
+        EnumThreadWindows(GetCurrentThreadId(), &find, 0);
+        if (answered) KillTimer(nullptr, id);
+    }
+};
+
+TEST_F(MainFrmTest, SkinChoiceWithoutSkinsOffersAndStoresNoSkinsAvailable) {
+    start();
+    frm->SkinNames.clear();
+    SkinDialogAnswer::answered = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &SkinDialogAnswer::tick);
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CHANGESKIN, 0), 0);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(SkinDialogAnswer::answered);
+    EXPECT_EQ(SkinDialogAnswer::offered, L"No skins available");
+    EXPECT_EQ(skins().skinName(), L"No skins available");
+    TEncriptor reread(storePath, true);
+    EXPECT_EQ(reread.ReadText(L"SkinName", L""), L"No skins available") << "saved at once";
+}
+
 TEST_F(MainFrmTest, TheStatusBarShowsTheHintOfTheMenuItem) {
     start();
     SendMessageW(frm->hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_CMD_EXPORT, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frm->hwnd())));
