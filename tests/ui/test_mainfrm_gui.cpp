@@ -258,6 +258,23 @@ TEST_F(MainFrmTest, AModeThatFailsEndsWithNonZeroExitCodeAndNoWindow) {
     EXPECT_EQ(Application::instance().exitCode(), 1);
 }
 
+TEST_F(MainFrmTest, AnInteractiveStartThatFailsStillShowsTheWindowWithTheError) {
+    frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = [] {
+        scratchUsers();
+        throw std::runtime_error("profile list unreadable");
+    };
+    ASSERT_TRUE(frm->Create(L""));
+    EXPECT_FALSE(Application::instance().terminated());
+    ASSERT_TRUE(Application::instance().showMainForm());
+    ShowWindow(frm->hwnd(), SW_SHOW);
+    ASSERT_TRUE(pumpUntil([&] { return !messages.errors.empty(); }));
+    EXPECT_EQ(messages.errors[0], L"profile list unreadable");
+    EXPECT_TRUE(IsWindowVisible(frm->hwnd()));
+}
+
 TEST_F(MainFrmTest, SelectingNodesSwapsPagesAndKeepsTheModifiedFlag) {
     start();
     const int targets[] = {1, 4, 9, 16, WebSpyIndex, UserSettingsIndex + 1, CookiesIndex, TypedUrlsIndex, 0};
