@@ -309,6 +309,9 @@ TEST_F(MainFrmTest, SaveIsEnabledOnlyAfterAnEdit) {
     typeIntoPage(L"Lab");
     EXPECT_TRUE(Modified);
     EXPECT_TRUE(saveEnabled());
+    SetForegroundWindow(frm->hwnd());
+    pumpFor(100);
+    EXPECT_TRUE(test::saveWindowBitmap(frm->hwnd(), test::artifactFolder() + L"\\mainwin-edited-page.bmp"));
     SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
     EXPECT_FALSE(Modified);
     EXPECT_FALSE(saveEnabled());
