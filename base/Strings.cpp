@@ -54,6 +54,24 @@ bool containsNoCase(std::wstring_view hay, std::wstring_view needle) {
     return upperCase(hay).find(upperCase(needle)) != std::wstring::npos;
 }
 
+std::wstring asciiLowerCase(std::wstring_view s) {
+    std::wstring out(s);
+    for (wchar_t& c : out)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return out;
+}
+
+std::wstring asciiUpperCase(std::wstring_view s) {
+    std::wstring out(s);
+    for (wchar_t& c : out)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    return out;
+}
+
+bool equalsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && asciiUpperCase(a) == asciiUpperCase(b);
+}
+
 std::wstring trim(std::wstring_view s) {
     size_t b = 0, e = s.size();
     while (b < e && s[b] <= L' ') ++b;

@@ -18,6 +18,20 @@ std::wstring lowerCase(std::wstring_view s);
 bool equalsNoCase(std::wstring_view a, std::wstring_view b);
 bool containsNoCase(std::wstring_view hay, std::wstring_view needle);
 
+// ASCII-only case folding: A-Z / a-z change, every other character stays as it is (the
+// password prompt's comparison rule).
+std::wstring asciiLowerCase(std::wstring_view s);
+std::wstring asciiUpperCase(std::wstring_view s);
+bool equalsAsciiNoCase(std::wstring_view a, std::wstring_view b);
+
+// Value of one hexadecimal digit (either case), or -1.
+constexpr int hexDigitValue(int c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // Removes blanks and control characters (<= U+0020) from both ends.
 std::wstring trim(std::wstring_view s);
 

@@ -1,4 +1,5 @@
 // The navigation check run for every BeforeNavigate2 event of a browser window.
+#include "base/Files.h"
 #include "helper/Navigation.h"
 
 #include "base/Strings.h"
@@ -30,43 +31,23 @@ public:
     OwnNavigation& operator=(const OwnNavigation&) = delete;
 };
 
-std::wstring asciiLower(std::wstring_view s) {
-    std::wstring out(s);
-    for (wchar_t& c : out)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return out;
-}
-
-int hexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    return -1;
-}
-
 // "file:///C:/a%20b.htm" -> "c:\a b.htm": the form in which a file URL and a path compare.
 std::wstring fileForm(std::wstring_view url) {
-    std::wstring s = asciiLower(url);
+    std::wstring s = asciiLowerCase(url);
     if (s.rfind(L"file:", 0) == 0) {
         s.erase(0, 5);
         s.erase(0, s.find_first_not_of(L"/\\"));
     }
     std::wstring out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == L'%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out.push_back(static_cast<wchar_t>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+        if (s[i] == L'%' && i + 2 < s.size() && hexDigitValue(s[i + 1]) >= 0 && hexDigitValue(s[i + 2]) >= 0) {
+            out.push_back(static_cast<wchar_t>(hexDigitValue(s[i + 1]) * 16 + hexDigitValue(s[i + 2])));
             i += 2;
         } else {
             out.push_back(s[i] == L'/' ? L'\\' : s[i]);
         }
     }
-    return asciiLower(out);
-}
-
-bool isExistingFile(const std::wstring& path) {
-    if (path.empty()) return false;
-    DWORD attr = GetFileAttributesW(path.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    return asciiLowerCase(out);
 }
 
 std::wstring errorText(HRESULT hr) {
@@ -106,7 +87,7 @@ void showBlocked(TWaylockOP& self, const std::wstring& blockPage) {
     Microsoft::WRL::ComPtr<IWebBrowser2> browser = self.Browser();
     HRESULT hr = browser ? browser->Stop() : E_NOINTERFACE;
     if (SUCCEEDED(hr)) {
-        if (isExistingFile(blockPage)) {
+        if (isRegularFile(blockPage)) {
             BSTR target = SysAllocString(blockPage.c_str());
             if (!target) {
                 hr = E_OUTOFMEMORY;
@@ -151,7 +132,7 @@ bool ReadExplorerPolicy(const wchar_t* name) {
 bool LocalPathsRestricted() { return ReadExplorerPolicy(kNoFileUrl) || ReadExplorerPolicy(kNoRun); }
 
 bool isBlockPage(std::wstring_view url, std::wstring_view blockPage) {
-    if (asciiLower(url) == asciiLower(blockPage)) return true;
+    if (asciiLowerCase(url) == asciiLowerCase(blockPage)) return true;
     return !blockPage.empty() && fileForm(url) == fileForm(blockPage);
 }
 

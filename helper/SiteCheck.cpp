@@ -1,4 +1,5 @@
 // The site-group check.
+#include "base/Files.h"
 #include "helper/SiteCheck.h"
 
 #include <shellapi.h>
@@ -105,12 +106,6 @@ public:
         return dlg.Execute();
     }
 };
-
-bool isExistingFile(const std::wstring& path) {
-    if (path.empty()) return false;
-    DWORD attr = GetFileAttributesW(path.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-}
 
 void shellOpen(const std::wstring& program, const std::wstring& parameters) {
     ShellExecuteW(nullptr, L"open", program.c_str(), parameters.c_str(), nullptr, SW_HIDE);
@@ -230,7 +225,7 @@ bool RunUpdateStep(const IniFile& file, const std::wstring& appPath, const std::
     const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
     if (stamp == seen) return false;
     bool started = false;
-    if (isExistingFile(appPath)) {
+    if (isRegularFile(appPath)) {
         if (checkServices().launch)
             checkServices().launch(appPath, L"/UPDATE");
         else

@@ -1,6 +1,7 @@
 // The real machine's facts for the user list and hive loading.
 #include "store/UserPlatform.h"
 
+#include "base/Files.h"
 #include "store/Privileges.h"
 
 namespace gv {
@@ -19,10 +20,7 @@ UserPlatform machineUserPlatform() {
         value.resize(got);
         return value;
     };
-    p.fileExists = [](const std::wstring& path) {
-        DWORD attr = GetFileAttributesW(path.c_str());
-        return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    };
+    p.fileExists = [](const std::wstring& path) { return isRegularFile(path); };
     p.setPrivilege = [](const wchar_t* name, bool enable) { return setProcessPrivilege(name, enable); };
     p.loadHive = [](HKEY root, const std::wstring& key, const std::wstring& file) {
         return RegLoadKeyW(root, key.c_str(), file.c_str());

@@ -1,4 +1,5 @@
 // INI file access through the ANSI private-profile functions, converting at this edge only.
+#include "base/Files.h"
 #include "store/ini/IniFile.h"
 
 #include <windows.h>
@@ -9,24 +10,6 @@ namespace gv {
 
 namespace {
 
-int hexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    return -1;
-}
-
-std::wstring fullPath(std::wstring_view name) {
-    if (name.empty()) return {};
-    std::wstring in(name);
-    DWORD need = GetFullPathNameW(in.c_str(), 0, nullptr, nullptr);
-    if (need == 0) return in;
-    std::wstring out(need, L'\0');
-    DWORD got = GetFullPathNameW(in.c_str(), need, out.data(), nullptr);
-    if (got == 0 || got >= need) return in;
-    out.resize(got);
-    return out;
-}
 
 }  // namespace
 
@@ -34,7 +17,7 @@ std::optional<std::int32_t> tryParseIniInteger(std::wstring_view text) {
     if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
         std::uint64_t v = 0;
         for (wchar_t c : text.substr(2)) {
-            int d = hexDigit(c);
+            int d = hexDigitValue(c);
             if (d < 0) return std::nullopt;
             v = v * 16 + static_cast<unsigned>(d);
             if (v > 0xFFFFFFFFull) return std::nullopt;
@@ -65,12 +48,10 @@ std::wstring oneLine(std::wstring_view text) {
     return out;
 }
 
-IniFile::IniFile(std::wstring_view fileName) : path_(fullPath(fileName)), ansiPath_(toAnsi(path_)) {}
+IniFile::IniFile(std::wstring_view fileName) : path_(fullPathName(fileName)), ansiPath_(toAnsi(path_)) {}
 
 bool IniFile::exists() const {
-    if (path_.empty()) return false;
-    DWORD attr = GetFileAttributesW(path_.c_str());
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    return isRegularFile(path_);
 }
 
 std::wstring IniFile::readString(std::wstring_view section, std::wstring_view key, std::wstring_view def) const {

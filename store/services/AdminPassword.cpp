@@ -38,15 +38,9 @@ std::wstring toHex(const std::vector<std::uint8_t>& bytes) {
 
 std::optional<std::vector<std::uint8_t>> tryFromHex(std::wstring_view hex) {
     if (hex.size() % 2 != 0) return std::nullopt;
-    auto digit = [](wchar_t c) -> int {
-        if (c >= L'0' && c <= L'9') return c - L'0';
-        if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-        if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-        return -1;
-    };
     std::vector<std::uint8_t> out;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        int hi = hexDigitValue(hex[i]), lo = hexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }

@@ -28,22 +28,15 @@ std::string hexLayer(std::string_view in) {
     return out;
 }
 
-int hexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Pairs from the start (a last odd character stands alone); a pair that is no hex number reads as 0.
 std::string unhexLayer(std::string_view in) {
     std::string out;
     out.reserve((in.size() + 1) / 2);
     for (size_t i = 0; i < in.size(); i += 2) {
         unsigned value = 0;
-        const int hi = hexDigit(in[i]);
+        const int hi = hexDigitValue(in[i]);
         if (i + 1 < in.size()) {
-            const int lo = hexDigit(in[i + 1]);
+            const int lo = hexDigitValue(in[i + 1]);
             if (hi >= 0 && lo >= 0) value = static_cast<unsigned>(hi * 16 + lo);
         } else if (hi >= 0) {
             value = static_cast<unsigned>(hi);

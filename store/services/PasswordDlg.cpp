@@ -75,24 +75,6 @@ BOOL CALLBACK disableOne(HWND hwnd, LPARAM lp) noexcept {
 
 }  // namespace
 
-std::wstring asciiUpperCase(std::wstring_view s) {
-    std::wstring out(s);
-    for (auto& c : out)
-        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    return out;
-}
-
-bool equalsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'a' && x <= L'z') x = static_cast<wchar_t>(x - L'a' + L'A');
-        if (y >= L'a' && y <= L'z') y = static_cast<wchar_t>(y - L'a' + L'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 PasswordVerifier plainPasswordVerifier(std::wstring expected) {
     return [expected = std::move(expected)](std::wstring_view entry) { return equalsAsciiNoCase(entry, expected); };
 }

@@ -12,11 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace gv {
+#include "base/Strings.h"  // equalsAsciiNoCase: the prompt's comparison rule
 
-// Compares after upper-casing the ASCII letters a-z only; every other character must match exactly.
-bool equalsAsciiNoCase(std::wstring_view a, std::wstring_view b);
-std::wstring asciiUpperCase(std::wstring_view s);
+namespace gv {
 
 // Decides whether an entry is the right password. Called on the prompt's thread.
 using PasswordVerifier = std::function<bool(std::wstring_view entry)>;

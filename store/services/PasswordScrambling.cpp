@@ -10,12 +10,6 @@
 namespace gv {
 namespace {
 
-int hexValue(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -37,8 +31,8 @@ std::string DecodePassword(std::string_view key, std::string_view hexText) {
     std::string out;
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const int hi = hexValue(hexText[2 * i]);
-        const int lo = hexValue(hexText[2 * i + 1]);
+        const int hi = hexDigitValue(hexText[2 * i]);
+        const int lo = hexDigitValue(hexText[2 * i + 1]);
         unsigned b = (hi < 0 || lo < 0) ? 32u : static_cast<unsigned>(hi * 16 + lo);
         if (!key.empty()) b ^= static_cast<unsigned char>(key[i % key.size()]);
         out += static_cast<char>(b & 0xFF);
