@@ -9,10 +9,11 @@
 
 namespace gv {
 
-// What every user (the Everyone group) may do with the file: read it, append to it and write it,
-// but not delete it, change its permissions or take it over, so a monitored user cannot make the
-// log go away.
-inline constexpr DWORD kSharedFileRights = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+// What every user (the Everyone group) may do with the file: read it and append to it, but not
+// overwrite what is there, delete it, change its permissions or take it over, so a monitored user
+// can neither make the log go away nor rewrite it. The browser helper's append (append + read
+// data, for its lock) needs no more.
+inline constexpr DWORD kSharedFileRights = FILE_GENERIC_READ | FILE_APPEND_DATA;
 
 // Sets an explicit Everyone entry with kSharedFileRights in the file's access list, keeping every
 // other entry (the administrators keep what they had). False when the rights could not be set.

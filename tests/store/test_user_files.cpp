@@ -105,8 +105,10 @@ TEST(GrantFullAccess, AUserWithOnlyTheEveryoneEntryMayAppendButNotDeleteOrTakeOv
     };
     // What the browser helper's append asks for (CreateFile adds the last two itself).
     EXPECT_TRUE(granted(FILE_APPEND_DATA | SYNCHRONIZE | FILE_READ_ATTRIBUTES));
-    EXPECT_TRUE(granted(FILE_GENERIC_READ | FILE_GENERIC_WRITE));
-    for (DWORD right : {DWORD(DELETE), DWORD(WRITE_DAC), DWORD(WRITE_OWNER)}) EXPECT_FALSE(granted(right)) << right;
+    EXPECT_TRUE(granted(FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE));  // with its lock
+    EXPECT_TRUE(granted(FILE_GENERIC_READ));
+    for (DWORD right : {DWORD(DELETE), DWORD(WRITE_DAC), DWORD(WRITE_OWNER), DWORD(FILE_WRITE_DATA)})
+        EXPECT_FALSE(granted(right)) << right;
 }
 
 TEST(GrantFullAccess, TheLogStillTakesTheHelpersAppend) {
