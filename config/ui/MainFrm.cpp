@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/Files.h"
 #include "base/Strings.h"
 #include "config/engine/Messages.h"
 #include "config/engine/SettingsEngine.h"
@@ -42,11 +43,6 @@ FormPlacement placement() {
 void shellOpen(HWND owner, const wchar_t* file, const wchar_t* params, int show) {
     // The result is not looked at: a missing program or document simply does not open.
     ShellExecuteW(owner, L"open", file, params, nullptr, show);
-}
-
-bool fileExists(const wchar_t* path) {
-    const DWORD a = GetFileAttributesW(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The skin choice dialog.
@@ -502,7 +498,7 @@ void TMainFrm::ActionList1Update() { actions_.setEnabled(ID_CMD_SAVE, Modified);
 void TMainFrm::cmdExitExecute() { Application::instance().terminate(0); }
 
 void TMainFrm::cmdHelpExecute() {
-    const wchar_t* file = (fileExists(L"c:\\windows\\hh.exe") && fileExists(L"gatevane.chm")) ? L"gatevane.chm" : L"gatevane.hlp";
+    const wchar_t* file = (isRegularFile(L"c:\\windows\\hh.exe") && isRegularFile(L"gatevane.chm")) ? L"gatevane.chm" : L"gatevane.hlp";
     shellOpen(hwnd(), file, nullptr, SW_RESTORE);
 }
 
