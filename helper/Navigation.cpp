@@ -123,9 +123,11 @@ bool isLocalPath(std::wstring_view url) noexcept {
 }
 
 bool ReadExplorerPolicy(const wchar_t* name) {
-    Registry reg;
+    // Read only, without create: a standard user may not open the policy key for writing, and the
+    // administrator's policy must still apply to that very user.
+    Registry reg(KEY_READ);
     reg.setRootKey(HKEY_CURRENT_USER);
-    if (!reg.openKey(layout::kExplorerPolicyKey, true)) return false;
+    if (!reg.openKeyReadOnly(layout::kExplorerPolicyKey)) return false;
     return reg.tryReadBool(name).value_or(false);
 }
 

@@ -23,7 +23,7 @@ std::optional<BeforeNavigate2Args> tryBeforeNavigate2Args(const DISPPARAMS* para
 // A path of the local disk (drive letter and ":\" or ":{", or no ":" at all), which passes
 // unchecked unless the user's Explorer policies forbid file URLs or the Run command.
 bool isLocalPath(std::wstring_view url) noexcept;
-// The user's Explorer policy `name` (HKCU ...\Policies\Explorer, opened with create) as a flag;
+// The user's Explorer policy `name` (HKCU ...\Policies\Explorer, opened for reading) as a flag;
 // false when missing or not a flag.
 bool ReadExplorerPolicy(const wchar_t* name);
 bool LocalPathsRestricted();

@@ -97,6 +97,7 @@ class NavigationTest : public HelperTest {};
 
 TEST_F(NavigationTest, EitherExplorerPolicyRestrictsLocalPaths) {
     EXPECT_FALSE(LocalPathsRestricted());
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, layout::kExplorerPolicyKey)) << "only read, never created";
     for (const wchar_t* policy : {L"NoFileUrl", L"NoRun"}) {
         Registry reg;
         reg.setRootKey(HKEY_CURRENT_USER);
