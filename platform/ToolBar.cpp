@@ -27,24 +27,22 @@ bool ToolBar::create(HWND parent, int id, HIMAGELIST images, int buttonWidth, in
 void ToolBar::addAction(const Action& action) { addButton(action.id, action.image, action.hint); }
 
 void ToolBar::addButton(int command, int image, std::wstring hint) {
-    TBBUTTON b{};
-    b.iBitmap = image >= 0 ? image : I_IMAGENONE;
-    b.idCommand = command;
-    b.fsState = TBSTATE_ENABLED;
-    b.fsStyle = BTNS_BUTTON;
-    SendMessageW(hwnd_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
-    hints_[command] = std::move(hint);
+    appendButton(command, image, BTNS_BUTTON, std::move(hint));
 }
 
 void ToolBar::addDropDown(int command, int image, std::wstring hint, HMENU menu) {
+    appendButton(command, image, BTNS_WHOLEDROPDOWN, std::move(hint));
+    dropDowns_[command] = menu;
+}
+
+void ToolBar::appendButton(int command, int image, BYTE style, std::wstring hint) {
     TBBUTTON b{};
     b.iBitmap = image >= 0 ? image : I_IMAGENONE;
     b.idCommand = command;
     b.fsState = TBSTATE_ENABLED;
-    b.fsStyle = BTNS_WHOLEDROPDOWN;
+    b.fsStyle = style;
     SendMessageW(hwnd_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
     hints_[command] = std::move(hint);
-    dropDowns_[command] = menu;
 }
 
 void ToolBar::addSeparator() {

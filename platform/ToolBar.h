@@ -41,6 +41,7 @@ public:
     void autoSize();
 
 private:
+    void appendButton(int command, int image, BYTE style, std::wstring hint);
     HWND hwnd_ = nullptr;
     int height_ = 0;
     std::map<int, std::wstring> hints_;
