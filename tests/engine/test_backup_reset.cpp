@@ -1,5 +1,6 @@
 // The one-time backup of the text settings across saves, and ResetAll restoring from it.
 #include <map>
+#include <set>
 
 #include "EngineFixture.h"
 
@@ -40,6 +41,13 @@ protected:
         return out;
     }
     std::optional<gvtest::RawValue> backup(const std::wstring& name) { return raw(BackupKeyPath(user_), name, HKEY_LOCAL_MACHINE); }
+    std::set<std::wstring> backupNames() {
+        Registry r(KEY_READ);
+        r.setRootKey(HKEY_LOCAL_MACHINE);
+        if (!r.openKeyReadOnly(BackupKeyPath(user_))) return {};
+        const auto v = r.valueNames();
+        return {v.begin(), v.end()};
+    }
 };
 
 template <class T>
@@ -67,6 +75,12 @@ TEST_F(BackupResetTest, BackupKeepsThePreProgramValuesAndResetBringsThemBack) {
         rec<TIERestrTabInfo>(t, kIERestrictionsNode).DLocalFiles = true;
         rec<TIERestrTabInfo>(t, kIERestrictionsNode).KillPopups = true;
     });
+    // The first save records all 13 text settings, whether or not the user had them.
+    EXPECT_EQ(backupNames(),
+              (std::set<std::wstring>{L"Cache", L"History", L"Favorites", L"Cookies", L"Download Directory",
+                                      L"Save Directory", L"Use FormSuggest", L"FormSuggest Passwords", L"Start Page",
+                                      L"NavigationCanceled", L"NavigationFailure", L"PostNotCached",
+                                      L"OfflineInformation"}));
     EXPECT_EQ(backup(L"Start Page")->text, L"http://original/");
     EXPECT_EQ(backup(L"NavigationFailure")->text, L"");
     EXPECT_EQ(backup(L"Cache")->text, L"C:\\orig cache");
@@ -81,6 +95,7 @@ TEST_F(BackupResetTest, BackupKeepsThePreProgramValuesAndResetBringsThemBack) {
     EXPECT_EQ(raw(M, L"Start Page")->text, L"http://second/");
     EXPECT_EQ(backup(L"Start Page")->text, L"http://original/");
     EXPECT_EQ(backup(L"Cache")->text, L"C:\\orig cache");
+    EXPECT_EQ(backupNames().size(), 13u);
 
     ResetAll();
     EXPECT_EQ(raw(M, L"Start Page")->text, L"http://original/");
