@@ -340,11 +340,14 @@ void TMainFrm::fillUserBox() {
 
 void TMainFrm::showUserInBox(const std::wstring& userName) {
     int index = -1;
-    for (size_t i = 0; i < UserInfos.size(); ++i)
-        if (UserInfos[i].UserName == userName) {
-            index = static_cast<int>(i);
-            break;
-        }
+    std::vector<std::wstring> names;
+    for (size_t i = 0; i < UserInfos.size(); ++i) {
+        if (index < 0 && UserInfos[i].UserName == userName) index = static_cast<int>(i);
+        names.push_back(UserInfos[i].UserName);
+    }
+    // The user chosen at start-up may stand in the box under a profile name with a suffix after
+    // a "." ("bob.PC-7" for "bob"): the box then shows that entry again, as it did at start-up.
+    if (index < 0) index = InitialUserEntry(names, userName);
     SendMessageW(userBox_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 

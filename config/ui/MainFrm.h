@@ -82,7 +82,8 @@ public:
     void Changeskin1Click();
     void EnableSkins1Click();
 
-    // The user box: refilled from UserInfos, the entry of `userName` selected (none when absent).
+    // The user box: refilled from UserInfos with the start-up entry selected; showUserInBox selects
+    // the entry named `userName`, else the one start-up would pick for it, else none.
     void fillUserBox();
     void showUserInBox(const std::wstring& userName);
     int userBoxIndex() const;

@@ -364,6 +364,30 @@ TEST_F(MainFrmTest, ChangeOfUserWithUnsavedChangesHonoursCancelNoAndYes) {
     pickUser(me);
 }
 
+TEST_F(MainFrmTest, CancelShowsTheStartUpEntryAgainWhenItCarriesAProfileSuffix) {
+    // The running user stands in the box under a profile folder name with a suffix.
+    frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = [] {
+        CurrentUser = GetCurrentUserName();
+        SelectedUser = CurrentUser;
+        UserInfos = {{kUserB, keyOf(kUserB), L"C:\\gv-fake\\b.dat"}, {CurrentUser + L".PC-7", keyOf(kUserA), L"C:\\gv-fake\\a.dat"}};
+    };
+    ASSERT_TRUE(frm->Create(L""));
+    ShowWindow(frm->hwnd(), SW_SHOW);
+    pumpFor(50);
+    ASSERT_EQ(frm->userBoxIndex(), 1);
+    selectNode(4);
+    typeIntoPage(L"Keep me");
+    messages.answers = {SaveAnswer::Cancel};
+    pickUser(kUserB);
+    EXPECT_EQ(messages.questions, 1);
+    EXPECT_EQ(SelectedUser, CurrentUser);
+    EXPECT_EQ(frm->userBoxIndex(), 1) << "the entry shown before the pick, not an empty box";
+    EXPECT_TRUE(Modified);
+}
+
 TEST_F(MainFrmTest, AFailedChangeOfUserReloadsThePreviousUsersRecords) {
     start();
     const std::wstring me = SelectedUser;
