@@ -43,6 +43,29 @@ T& rec(OptionTree& tree, int node) {
     return *tree.nodeAt(node)->dataAs<T>();
 }
 
+// Loading what ApplyAll wrote gives every page record back field for field, so a getter that
+// reads a neighbour's value shows even where the round trip of the whole user would hide it.
+// The two connection-wizard boxes share one value, of which node 7's choice was written.
+void expectLoadsBack(OptionTree& applied) {
+    rec<TConnectionsTabInfo>(applied, 13).DConnectionWizard = rec<TIERestrTabInfo>(applied, 7).DConWiz;
+    OptionTree loaded;
+    LoadAll(loaded);
+    EXPECT_EQ(rec<TFavoritiesInfo>(loaded, 1), rec<TFavoritiesInfo>(applied, 1));
+    EXPECT_EQ(rec<TFileMenuInfo>(loaded, 2), rec<TFileMenuInfo>(applied, 2));
+    EXPECT_EQ(rec<TToolbarTabInfo>(loaded, 3), rec<TToolbarTabInfo>(applied, 3));
+    EXPECT_EQ(rec<TScreenTabInfo>(loaded, 4), rec<TScreenTabInfo>(applied, 4));
+    EXPECT_EQ(rec<TDirectoriesTabInfo>(loaded, 5), rec<TDirectoriesTabInfo>(applied, 5));
+    EXPECT_EQ(rec<TPagesTabInfo>(loaded, 6), rec<TPagesTabInfo>(applied, 6));
+    EXPECT_EQ(rec<TIERestrTabInfo>(loaded, 7), rec<TIERestrTabInfo>(applied, 7));
+    EXPECT_EQ(rec<TGeneralTabInfo>(loaded, 9), rec<TGeneralTabInfo>(applied, 9));
+    EXPECT_EQ(rec<TSecurityTabInfo>(loaded, 10), rec<TSecurityTabInfo>(applied, 10));
+    EXPECT_EQ(rec<TPrivacyTabInfo>(loaded, 11), rec<TPrivacyTabInfo>(applied, 11));
+    EXPECT_EQ(rec<TContentTabInfo>(loaded, 12), rec<TContentTabInfo>(applied, 12));
+    EXPECT_EQ(rec<TConnectionsTabInfo>(loaded, 13), rec<TConnectionsTabInfo>(applied, 13));
+    EXPECT_EQ(rec<TProgramsTabInfo>(loaded, 14), rec<TProgramsTabInfo>(applied, 14));
+    EXPECT_EQ(rec<TAdvancedTabInfo>(loaded, 15), rec<TAdvancedTabInfo>(applied, 15));
+}
+
 struct Target {
     std::wstring key;
     std::wstring name;
@@ -162,6 +185,7 @@ TEST_F(ApplyTest, EachFlagLandsInItsOwnValueOnly) {
             ASSERT_TRUE(v);
             EXPECT_EQ(v->type, static_cast<DWORD>(REG_DWORD));
         }
+        expectLoadsBack(tree);
     }
 }
 
@@ -236,6 +260,7 @@ TEST_F(ApplyTest, EachTextLandsInItsValue) {
         EXPECT_EQ(v->type, static_cast<DWORD>(REG_SZ)) << name;
         EXPECT_EQ(v->text, text) << name;
     }
+    expectLoadsBack(tree);
 }
 
 TEST_F(ApplyTest, EmptyTextsDeleteBitmapsAndTitleKeepFoldersAndWriteEmptyPages) {
