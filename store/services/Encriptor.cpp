@@ -187,9 +187,13 @@ TEncriptor::TEncriptor(std::wstring fileName, bool scrambled) : fileName_(std::m
 void TEncriptor::LoadFile() {
     list_.clear();
     lastError_ = ERROR_SUCCESS;
+    loadError_ = ERROR_SUCCESS;
     auto content = tryReadFile(fileName_, lastError_);
     if (!content && (lastError_ == ERROR_FILE_NOT_FOUND || lastError_ == ERROR_PATH_NOT_FOUND)) {
         if (createNewFile(fileName_, markerLine(), lastError_)) content = tryReadFile(fileName_, lastError_);
+    } else if (!content) {
+        // Locked or unreadable: its entries are unknown, so it must not be saved over.
+        loadError_ = lastError_;
     }
     if (!content) return;
     std::vector<std::string> lines;
@@ -216,6 +220,10 @@ bool TEncriptor::SaveFile() {
 
 bool TEncriptor::UpdateFile(bool force) {
     if (!force && !changed_) return false;
+    if (loadError_ != ERROR_SUCCESS) {
+        lastError_ = loadError_;
+        return false;
+    }
     if (!SaveFile()) return false;
     lastError_ = ERROR_SUCCESS;
     changed_ = false;

@@ -60,6 +60,8 @@ public:
     // Saves when `force` or Changed: the whole list goes to a temporary file beside the target,
     // which then replaces it, so a failed write leaves the old file whole. True when the file was
     // written (Changed cleared); false when nothing was due or the write failed (Changed kept).
+    // A file that existed but could not be read at creation is never overwritten (false): the
+    // list does not hold its entries, and saving it would drop them, the password among them.
     bool UpdateFile(bool force);
 
     // Adds, changes or (empty value) removes the first entry of `name` (case-insensitive);
@@ -98,6 +100,7 @@ private:
     bool changed_ = false;
     std::vector<std::wstring> list_;
     unsigned long lastError_ = 0;
+    unsigned long loadError_ = 0;  // why an existing file could not be read; 0 when it was
 };
 
 }  // namespace gv

@@ -323,4 +323,19 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     EXPECT_EQ(dir.files(), (std::vector<std::wstring>{L"gatevane.dat"}));
     EXPECT_TRUE(store.UpdateFile(false));
     EXPECT_EQ(TEncriptor(path, true).ReadText(L"skinname", L""), L"Green");
+
+    // A file that is there but locked while the store is created: the store starts empty, and
+    // saving that empty list would drop the stored password, so the file is never saved over.
+    const std::string before = readFile(path);
+    HANDLE exclusive = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    TEncriptor blind(path, true);
+    CloseHandle(exclusive);
+    EXPECT_TRUE(blind.List().empty());
+    blind.WriteText(L"LastvisitedCol", L"120");
+    EXPECT_FALSE(blind.UpdateFile(true));
+    EXPECT_TRUE(blind.Changed());
+    EXPECT_EQ(blind.lastError(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(TEncriptor(path, true).ReadText(L"AdminPass", L""), L"v1$1$00$00");
 }
