@@ -142,3 +142,38 @@ TEST_F(BackupResetTest, ResetOfAUserWhoNeverSavedClearsPoliciesAndLeavesTexts) {
     EXPECT_FALSE(raw(AB, L"NavigationFailure"));
     EXPECT_FALSE(raw(BackupKeyPath(user_), L"Start Page", HKEY_LOCAL_MACHINE));
 }
+
+TEST_F(BackupResetTest, ResetBringsBackEveryTextSettingThatASaveChanged) {
+    const std::wstring IE = L"Software\\Microsoft\\Internet Explorer";
+    struct Row {
+        std::wstring key;
+        const wchar_t* name;
+        void (*edit)(OptionTree&, const std::wstring&);
+    };
+    const Row rows[] = {
+        {USF, L"Cache", [](OptionTree& t, const std::wstring& v) { rec<TDirectoriesTabInfo>(t, 5).SetCacheDirectory = v; }},
+        {USF, L"History", [](OptionTree& t, const std::wstring& v) { rec<TDirectoriesTabInfo>(t, 5).SetHistoryDirectory = v; }},
+        {USF, L"Favorites", [](OptionTree& t, const std::wstring& v) { rec<TDirectoriesTabInfo>(t, 5).SetFavoritesDirectory = v; }},
+        {USF, L"Cookies", [](OptionTree& t, const std::wstring& v) { rec<TDirectoriesTabInfo>(t, 5).SetCookiesDirectory = v; }},
+        {IE, L"Download Directory", [](OptionTree& t, const std::wstring& v) { rec<TDirectoriesTabInfo>(t, 5).SetDownloadDirectory = v; }},
+        {M, L"Save Directory", [](OptionTree& t, const std::wstring& v) { rec<TDirectoriesTabInfo>(t, 5).SetSaveDirectory = v; }},
+        {M, L"Use FormSuggest", [](OptionTree& t, const std::wstring& v) { rec<TIERestrTabInfo>(t, 7).DFormAuto = v; }},
+        {M, L"FormSuggest Passwords", [](OptionTree& t, const std::wstring& v) { rec<TIERestrTabInfo>(t, 7).DPassAuto = v; }},
+        {M, L"Start Page", [](OptionTree& t, const std::wstring& v) { rec<TPagesTabInfo>(t, 6).SetStartPage = v; }},
+        {AB, L"NavigationCanceled", [](OptionTree& t, const std::wstring& v) { rec<TPagesTabInfo>(t, 6).SetNavigationCanceled = v; }},
+        {AB, L"NavigationFailure", [](OptionTree& t, const std::wstring& v) { rec<TPagesTabInfo>(t, 6).SetNavigationFailure = v; }},
+        {AB, L"PostNotCached", [](OptionTree& t, const std::wstring& v) { rec<TPagesTabInfo>(t, 6).SetPostNotCached = v; }},
+        {AB, L"OfflineInformation", [](OptionTree& t, const std::wstring& v) { rec<TPagesTabInfo>(t, 6).SetOfflineInformation = v; }},
+    };
+    for (const auto& r : rows) putString(r.key, r.name, std::wstring(L"original ") + r.name);
+    saveWith([&](OptionTree& t) {
+        for (const auto& r : rows) r.edit(t, std::wstring(L"edited ") + r.name);
+    });
+    for (const auto& r : rows) EXPECT_EQ(raw(r.key, r.name)->text, std::wstring(L"edited ") + r.name);
+    ResetAll();
+    for (const auto& r : rows) {
+        auto v = raw(r.key, r.name);
+        ASSERT_TRUE(v) << r.name;
+        EXPECT_EQ(v->text, std::wstring(L"original ") + r.name) << r.name;
+    }
+}
