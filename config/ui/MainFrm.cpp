@@ -450,7 +450,13 @@ void TMainFrm::UserComboEditClick() {
     if (Modified) {
         switch (CurrentMessages().askSaveQuestion()) {
         case SaveAnswer::Yes:
-            cmdSaveExecute();
+            try {
+                cmdSaveExecute();
+            } catch (...) {
+                // The box must not name a user whose settings are not the ones on show.
+                showUserInBox(SelectedUser);
+                throw;
+            }
             if (Modified) {
                 // The save failed: going on would drop the edits the administrator chose to keep.
                 showUserInBox(SelectedUser);
@@ -618,11 +624,20 @@ LRESULT TMainFrm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kShowStartupError:
         CurrentMessages().showError(startup_.error);
         return 0;
-    case WM_CLOSE:
-        if (!FormCloseQuery()) return 0;
+    case WM_CLOSE: {
+        // An error in the save that the question asked for must not fall through to the default
+        // close: the window, with the unsaved edits, stays open.
+        bool close = false;
+        try {
+            close = FormCloseQuery();
+        } catch (...) {
+            reportCurrentException();
+        }
+        if (!close) return 0;
         FormClose();
         DestroyWindow(hwnd());
         return 0;
+    }
     case WM_SHOWWINDOW:
         if (wp) shown_ = true;
         break;

@@ -54,6 +54,13 @@ public:
     void LoadPage() override { throw std::runtime_error("page broke"); }
 };
 
+// A page whose storing fails.
+class StoreFailingPage final : public TOptFrame {
+public:
+    StoreFailingPage() : TOptFrame(PageKind::Pages) {}
+    void StorePage() override { throw std::runtime_error("store broke"); }
+};
+
 constexpr wchar_t kMainKey[] = L"Software\\Microsoft\\Internet Explorer\\Main";
 
 // Scratch users under HKEY_USERS (the test binaries share one prefix and run in parallel, so the
@@ -418,6 +425,32 @@ TEST_F(MainFrmTest, ClosingAsksOnlyWithUnsavedChanges) {
     EXPECT_FALSE(IsWindow(frm->hwnd()));
     EXPECT_TRUE(Application::instance().terminated());
     EXPECT_FALSE(windowTitleOf(kUserA).has_value());
+}
+
+TEST_F(MainFrmTest, AnErrorInTheSaveTheQuestionAskedForKeepsUserAndWindow) {
+    RegisterPage(PageKind::Pages, [] { return std::make_unique<StoreFailingPage>(); });
+    start();
+    selectNode(6);
+    Modified = true;
+
+    // Change of user: the box goes back to the user whose settings are on show.
+    messages.answers = {SaveAnswer::Yes};
+    SendMessageW(frm->UserComboEdit(), CB_SETCURSEL, 1, 0);
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_USERBOX, CBN_SELCHANGE), reinterpret_cast<LPARAM>(frm->UserComboEdit()));
+    EXPECT_EQ(messages.questions, 1);
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0], L"store broke");
+    EXPECT_EQ(SelectedUser, kUserA);
+    EXPECT_EQ(boxUser(), kUserA);
+
+    // Closing: the window, with the unsaved edits, stays open.
+    messages.answers = {SaveAnswer::Yes};
+    SendMessageW(frm->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(messages.questions, 2);
+    ASSERT_EQ(messages.errors.size(), 2u);
+    EXPECT_TRUE(IsWindow(frm->hwnd()));
+    EXPECT_FALSE(Application::instance().terminated());
+    EXPECT_TRUE(Modified);
 }
 
 TEST_F(MainFrmTest, SkinsFollowTheSettingsStoreAndSwitchingThemDropsThePage) {
