@@ -210,6 +210,29 @@ TEST(PasswordDlgGui, LastWrongEntryAndEscEndWithCancel) {
     EXPECT_FALSE(dlg.Execute());
     esc.join();
     EXPECT_EQ(fired, 1);
+
+    // The mouse: Cancel ends the prompt, a click on OK checks the entry like Enter does.
+    struct Click {
+        int control;
+        const wchar_t* entry;
+        bool result;
+    } clicks[] = {{TSecurFrm::kButton1, L"x", false}, {TSecurFrm::kSpeedButton1, L"pW", true}};
+    for (const Click& c : clicks) {
+        std::thread mouse([&] {
+            HWND prompt = waitForWindow(me, L"Password");
+            ASSERT_NE(prompt, nullptr);
+            DWORD_PTR r = 0;
+            SendMessageTimeoutW(GetDlgItem(prompt, TSecurFrm::kEdit1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.entry),
+                                SMTO_ABORTIFHUNG, 5000, &r);
+            HWND target = GetDlgItem(prompt, c.control);
+            PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            expectClosed(prompt);
+        });
+        EXPECT_EQ(dlg.Execute(), c.result) << c.control;
+        mouse.join();
+    }
+    EXPECT_EQ(fired, 2);
 }
 
 TEST(PasswordDlgGui, TwoPromptsOnTwoThreadsKeepTheirOwnPasswords) {
