@@ -228,3 +228,24 @@ TEST_F(LoadTest, UnreachableUserRootStillGivesACompleteTree) {
     expectComplete(tree);
     expectDefaults(tree);
 }
+
+TEST_F(LoadTest, LoadingAgainIntoTheSameTreeReplacesWhatItHeld) {
+    putNumber(G + L"\\One", L"Disallow", 1);
+    putNumber(G + L"\\Two", L"Disallow", 1);
+    OptionTree tree;
+    LoadAll(tree);
+    ASSERT_EQ(WebSpyNode(tree)->childCount(), 2u);
+    // Edits that were never saved, and a group that went from the registry meanwhile.
+    rec<TFavoritiesInfo>(tree, 1).DAddFavorite = true;
+    rec<TUserLogTabInfo>(tree, UserSettingsIndex + 1).LogUser = true;
+    AddGroupNode(tree, L"Unsaved", NewDefaultSpyInfo());
+    gv::deleteKeyTree(HKEY_USERS, userPath(G + L"\\Two"));
+
+    LoadAll(tree);
+    expectComplete(tree);
+    EXPECT_EQ(rec<TFavoritiesInfo>(tree, 1), TFavoritiesInfo{});
+    EXPECT_EQ(rec<TUserLogTabInfo>(tree, UserSettingsIndex + 1), *NewDefaultUserLogInfo());
+    ASSERT_EQ(WebSpyNode(tree)->childCount(), 1u);
+    EXPECT_EQ(WebSpyNode(tree)->child(0).text(), L"One");
+    EXPECT_TRUE(WebSpyNode(tree)->child(0).dataAs<TSpyInfo>()->Disallow);
+}
