@@ -427,6 +427,17 @@ TEST_F(MainFrmTest, ClosingAsksOnlyWithUnsavedChanges) {
     EXPECT_FALSE(windowTitleOf(kUserA).has_value());
 }
 
+TEST_F(MainFrmTest, ExitEndsAtOnceWithoutTheQuestion) {
+    start();
+    selectNode(4);
+    typeIntoPage(L"Unsaved");
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_EXIT, 0), 0);
+    EXPECT_EQ(messages.questions, 0);
+    EXPECT_TRUE(Application::instance().terminated());
+    EXPECT_NE(frm->tree().nodeAt(4)->dataAs<TScreenTabInfo>(), nullptr) << "no close handler ran";
+    EXPECT_FALSE(windowTitleOf(kUserA).has_value());
+}
+
 TEST_F(MainFrmTest, AnErrorInTheSaveTheQuestionAskedForKeepsUserAndWindow) {
     RegisterPage(PageKind::Pages, [] { return std::make_unique<StoreFailingPage>(); });
     start();
