@@ -290,17 +290,21 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
     const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode);
     if ((restr && !w.flag(layout::kKillPopups, restr->KillPopups)) || !w.text(layout::kBlockPage, blockedPage))
         return false;
-    // A stored group whose name differs from its tree name only in letter case would keep the old
-    // spelling when written over; it goes first so the tree's spelling is the one stored.
-    for (const auto& old : Reg.keyNames()) {
-        auto same = std::find_if(names.begin(), names.end(), [&](const std::wstring& n) { return equalsNoCase(n, old); });
-        if (same != names.end() && *same != old && !w.removeKey(old)) return false;
-    }
+    const std::vector<std::wstring> stored = Reg.keyNames();
     Reg.closeKey();
 
     const std::wstring scrambleKey = groups.empty() ? std::wstring() : passwordScrambleKey();
-    for (const TreeNode* g : groups)
+    for (const TreeNode* g : groups) {
+        // A stored group whose name differs from its tree name only in letter case would keep the
+        // old spelling when written over, so it goes just before its rewrite: a failure in an
+        // earlier group must not have taken it away already.
+        auto old = std::find_if(stored.begin(), stored.end(), [&](const std::wstring& s) { return equalsNoCase(s, g->text()); });
+        if (old != stored.end() && *old != g->text()) {
+            if (!w.open(groupsKey) || !w.removeKey(*old)) return false;
+            Reg.closeKey();
+        }
         if (!writeGroup(w, groupsKey + L"\\" + g->text(), *g->dataAs<TSpyInfo>(), scrambleKey)) return false;
+    }
 
     if (!w.open(groupsKey)) return false;
     const TreeNode* activity = UserActivityNode(tree);

@@ -31,7 +31,8 @@ void ApplyAll(OptionTree& tree);
 // old groups in place. A group whose name cannot be a key name (see IsValidGroupName), or that
 // differs from an earlier group only in letter case, is skipped and reported through
 // CurrentMessages(). Returns false when a write failed (error holds "Failed to set data for
-// '<name>'") or a group was skipped (error stays empty).
+// '<name>'"), a key could not be opened or a stale entry could not be removed (error names the
+// key or value), or a group was skipped (error stays empty). The first failure ends the save.
 [[nodiscard]] bool SaveGroupsKey(OptionTree& tree, std::wstring& error);
 
 // What the Save command asks of the engine: ApplyAll, then SaveGroupsKey. Clears Modified only when both
