@@ -371,6 +371,16 @@ TEST_F(MainFrmTest, ChangeOfUserWithUnsavedChangesHonoursCancelNoAndYes) {
     pickUser(me);
 }
 
+TEST_F(MainFrmTest, PickingInTheUserBoxReachesTheChangeOfUser) {
+    start();
+    ASSERT_EQ(SelectedUser, kUserA);
+    // The arrow key in the closed box moves to the next entry as a pick with the mouse does.
+    SendMessageW(frm->UserComboEdit(), WM_KEYDOWN, VK_DOWN, 0);
+    pumpFor(50);
+    EXPECT_EQ(boxUser(), kUserB);
+    EXPECT_EQ(SelectedUser, kUserB);
+}
+
 TEST_F(MainFrmTest, CancelShowsTheStartUpEntryAgainWhenItCarriesAProfileSuffix) {
     // The running user stands in the box under a profile folder name with a suffix.
     frm = std::make_unique<TMainFrm>();
