@@ -228,13 +228,13 @@ bool writeGroup(GroupsWriter& w, const std::wstring& path, const TSpyInfo& r, co
     if (!w.open(path + L"\\" + layout::kUrlsSubkey)) return false;
     const std::vector<std::wstring> stored = Reg.valueNames();
     // A stored name in other letter case would keep its old spelling when written over, so it
-    // goes just before its rewrite; stale names go only once the current list is in place.
-    for (const auto& old : stored) {
-        auto same = std::find_if(sites.begin(), sites.end(), [&](const std::wstring& s) { return equalsNoCase(s, old); });
-        if (same != sites.end() && *same != old && !w.removeValue(old)) return false;
-    }
-    for (const auto& s : sites)
+    // goes just before its rewrite (not before the earlier sites, whose failure would lose it);
+    // stale names go only once the current list is in place.
+    for (const auto& s : sites) {
+        auto old = std::find_if(stored.begin(), stored.end(), [&](const std::wstring& o) { return equalsNoCase(o, s); });
+        if (old != stored.end() && *old != s && !w.removeValue(*old)) return false;
         if (!w.text(s, L"")) return false;
+    }
     for (const auto& old : stored)
         if (!containsNameNoCase(sites, old) && !w.removeValue(old)) return false;
     for (const auto& k : Reg.keyNames())

@@ -234,6 +234,14 @@ TEST_F(GroupsTest, AFailureInsideASiteListKeepsItsOldSites) {
     groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {L"new.example", std::wstring(20000, L'y')};
     EXPECT_FALSE(save());
     EXPECT_EQ(sorted(names(G + L"\\Work\\URLs", false)), (std::vector<std::wstring>{L"new.example", L"old.example"}));
+
+    // A site whose spelling changed only in letter case is not taken away by an earlier failure.
+    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {std::wstring(20000, L'y'), L"OLD.example"};
+    EXPECT_FALSE(save());
+    EXPECT_EQ(sorted(names(G + L"\\Work\\URLs", false)), (std::vector<std::wstring>{L"new.example", L"old.example"}));
+    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {L"OLD.example"};
+    ASSERT_TRUE(save());
+    EXPECT_EQ(names(G + L"\\Work\\URLs", false), (std::vector<std::wstring>{L"OLD.example"}));
 }
 
 TEST_F(GroupsTest, AGroupRenamedInLetterCaseSurvivesAFailureInAnEarlierGroup) {
