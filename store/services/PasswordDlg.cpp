@@ -8,7 +8,8 @@
 namespace gv {
 namespace {
 
-constexpr DWORD kFormStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION;
+// A tool window's thin border: a caption without system menu or border icons, no dialog frame.
+constexpr DWORD kFormStyle = DS_SETFONT | WS_POPUP | WS_CAPTION;
 constexpr DWORD kFormExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 176;
 constexpr int kClientHeight = 97;

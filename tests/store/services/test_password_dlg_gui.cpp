@@ -148,7 +148,8 @@ TEST(PasswordDlgGui, WrongThenRightEntryWithEnterOnCancel) {
         EXPECT_EQ(rc.right, 176);
         EXPECT_EQ(rc.bottom, 97);
         EXPECT_TRUE(GetWindowLongPtrW(prompt, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-        EXPECT_FALSE(GetWindowLongPtrW(prompt, GWL_STYLE) & WS_SYSMENU);
+        EXPECT_FALSE(GetWindowLongPtrW(prompt, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) << "a tool window's border";
+        EXPECT_FALSE(GetWindowLongPtrW(prompt, GWL_STYLE) & (WS_SYSMENU | WS_THICKFRAME));
         EXPECT_EQ(textOf(GetDlgItem(prompt, TSecurFrm::kLabel1)), L"Enter password :");
         EXPECT_EQ(textOf(GetDlgItem(prompt, TSecurFrm::kButton1)), L"Cancel");
         EXPECT_EQ(textOf(GetDlgItem(prompt, TSecurFrm::kSpeedButton1)), L"OK");
