@@ -131,6 +131,11 @@ TEST(PasswordDlgGui, WrongThenRightEntryWithEnterOnCancel) {
     const DWORD me = GetCurrentThreadId();
     HWND enabled = makeTopLevel(true);
     HWND disabled = makeTopLevel(false);
+    // A work area that is not the screen (a taskbar on the left and top) must not move the prompt.
+    RECT savedWork{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &savedWork, 0);
+    RECT work{200, 150, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const bool workSet = SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0) != FALSE;
     TPasswordDlg dlg;
     dlg.setPassword(L"Secret");
     int fired = 0;
@@ -147,6 +152,10 @@ TEST(PasswordDlgGui, WrongThenRightEntryWithEnterOnCancel) {
         GetClientRect(prompt, &rc);
         EXPECT_EQ(rc.right, 176);
         EXPECT_EQ(rc.bottom, 97);
+        RECT wr{};
+        GetWindowRect(prompt, &wr);
+        EXPECT_NEAR(wr.left + wr.right, GetSystemMetrics(SM_CXSCREEN), 1) << "centred on the screen";
+        EXPECT_NEAR(wr.top + wr.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
         EXPECT_TRUE(GetWindowLongPtrW(prompt, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
         EXPECT_FALSE(GetWindowLongPtrW(prompt, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) << "a tool window's border";
         EXPECT_FALSE(GetWindowLongPtrW(prompt, GWL_STYLE) & (WS_SYSMENU | WS_THICKFRAME));
@@ -167,6 +176,7 @@ TEST(PasswordDlgGui, WrongThenRightEntryWithEnterOnCancel) {
     });
     const bool ok = dlg.Execute();
     driver.join();
+    if (workSet) SystemParametersInfoW(SPI_SETWORKAREA, 0, &savedWork, 0);
     EXPECT_TRUE(ok);
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(IsWindowEnabled(enabled));
