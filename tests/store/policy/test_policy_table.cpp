@@ -14,17 +14,6 @@ using namespace gvtest;
 
 namespace {
 
-constexpr wchar_t kAbout[] = L"Software\\Microsoft\\Internet Explorer\\AboutURLs";
-constexpr wchar_t kIEKey[] = L"Software\\Microsoft\\Internet Explorer";
-constexpr wchar_t kInfo[] = L"Software\\Policies\\Microsoft\\Internet Explorer\\Infodelivery\\Restrictions";
-constexpr wchar_t kMain[] = L"Software\\Microsoft\\Internet Explorer\\Main";
-constexpr wchar_t kShell[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-constexpr wchar_t kTbRes[] = L"Software\\Policies\\Microsoft\\Internet Explorer\\Toolbars\\Restrictions";
-constexpr wchar_t kIERes[] = L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions";
-constexpr wchar_t kCP[] = L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel";
-constexpr wchar_t kExpl[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
-constexpr wchar_t kTb[] = L"Software\\Microsoft\\Internet Explorer\\Toolbar";
-
 enum class Kind {
     Flag,          // Boolean setter and getter
     FlagNoGetter,  // the Control Panel key's unnamed value

@@ -2,6 +2,7 @@
 // runs the program, and another user whose hive is loaded under HKEY_USERS.
 #include <gtest/gtest.h>
 
+#include "store/Privileges.h"
 #include "store/policy/PolicyStore.h"
 #include "store/policy/PolicyTable.h"
 #include "tests/store/policy/PolicyFixture.h"
@@ -11,22 +12,9 @@ using namespace gvtest;
 
 namespace {
 
-constexpr wchar_t kIERes[] = L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions";
-constexpr wchar_t kMain[] = L"Software\\Microsoft\\Internet Explorer\\Main";
 constexpr wchar_t kHiveName[] = L"GvTestThirdUser";
 constexpr wchar_t kHiveSource[] = L"Software\\GatevaneTest-PolicyHive";
 constexpr wchar_t kThirdUser[] = L"Third";
-
-bool setPrivilege(const wchar_t* name, bool enable) {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return false;
-    UniqueHandle token(raw);
-    TOKEN_PRIVILEGES tp{};
-    tp.PrivilegeCount = 1;
-    tp.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
-    if (!LookupPrivilegeValueW(nullptr, name, &tp.Privileges[0].Luid)) return false;
-    return AdjustTokenPrivileges(token.get(), FALSE, &tp, sizeof tp, nullptr, nullptr) && GetLastError() == ERROR_SUCCESS;
-}
 
 void removeHiveFiles(const std::wstring& file) {
     for (const wchar_t* suffix : {L"", L".LOG", L".LOG1", L".LOG2"}) DeleteFileW((file + suffix).c_str());
@@ -36,8 +24,8 @@ void removeHiveFiles(const std::wstring& file) {
 class ThirdUserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(setPrivilege(SE_RESTORE_NAME, true));
-        ASSERT_TRUE(setPrivilege(SE_BACKUP_NAME, true));
+        ASSERT_TRUE(setProcessPrivilege(SE_RESTORE_NAME, true));
+        ASSERT_TRUE(setProcessPrivilege(SE_BACKUP_NAME, true));
         wchar_t dir[MAX_PATH];
         ASSERT_NE(GetTempPathW(MAX_PATH, dir), 0u);
         hiveFile_ = std::wstring(dir) + L"gvtest_policy_hive.dat";
@@ -64,8 +52,8 @@ protected:
         if (loaded_) {
             EXPECT_EQ(RegUnLoadKeyW(HKEY_USERS, kHiveName), ERROR_SUCCESS);
         }
-        setPrivilege(SE_RESTORE_NAME, false);
-        setPrivilege(SE_BACKUP_NAME, false);
+        setProcessPrivilege(SE_RESTORE_NAME, false);
+        setProcessPrivilege(SE_BACKUP_NAME, false);
         removeHiveFiles(hiveFile_);
         selectCurrentUser();
     }
