@@ -11,6 +11,7 @@
 
 #include "helper/CheckWindow.h"
 #include "helper/HelperState.h"
+#include "helper/SiteCheck.h"
 #include "tests/helper/RegistrySandbox.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
@@ -33,6 +34,30 @@ public:
     void resumeWatcher() override { ++resumes; }
     void pauseWatcher() override { ++pauses; }
 };
+
+// Answers the check's password prompt from a script, counting the prompts and keeping the
+// password it was asked to compare with.
+class ScriptedPrompt final : public PasswordPrompt {
+public:
+    bool answer = false;
+    int asked = 0;
+    std::wstring lastPassword;
+    bool Execute(const std::wstring& password) override {
+        ++asked;
+        lastPassword = password;
+        return answer;
+    }
+};
+
+// A moment of the week for the time-window checks.
+inline SYSTEMTIME at(WORD day, WORD hour, WORD minute) {
+    SYSTEMTIME t{};
+    t.wYear = 2026;
+    t.wDayOfWeek = day;
+    t.wHour = hour;
+    t.wMinute = minute;
+    return t;
+}
 
 inline std::wstring scratchFolder(const wchar_t* tag) {
     wchar_t tmp[MAX_PATH];

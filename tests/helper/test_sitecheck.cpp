@@ -28,15 +28,6 @@ bool verdict(std::vector<SiteGroup> groups, const wchar_t* url) {
     return judgeGroups(*source, url).block;
 }
 
-SYSTEMTIME at(WORD day, WORD hour, WORD minute) {
-    SYSTEMTIME t{};
-    t.wYear = 2026;
-    t.wDayOfWeek = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    return t;
-}
-
 GroupValues window(int sd, int sh, int sm, int fd, int fh, int fm) {
     GroupValues g;
     g.StartDay = sd;
@@ -47,19 +38,6 @@ GroupValues window(int sd, int sh, int sm, int fd, int fh, int fm) {
     g.FinishMin = fm;
     return g;
 }
-
-// Answers the prompt from a script and counts the prompts.
-class ScriptedPrompt final : public PasswordPrompt {
-public:
-    bool answer = false;
-    int asked = 0;
-    std::wstring lastPassword;
-    bool Execute(const std::wstring& password) override {
-        ++asked;
-        lastPassword = password;
-        return answer;
-    }
-};
 
 // Installs test services for one test and restores the previous ones.
 class ServicesScope {

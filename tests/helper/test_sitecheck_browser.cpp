@@ -38,16 +38,6 @@ std::wstring besideSelf(const wchar_t* name) {
     return p.substr(0, p.find_last_of(L'\\') + 1) + name;
 }
 
-class ScriptedPrompt final : public PasswordPrompt {
-public:
-    bool answer = false;
-    int asked = 0;
-    bool Execute(const std::wstring&) override {
-        ++asked;
-        return answer;
-    }
-};
-
 // Runs the posted tasks of this thread until `done` holds or `ms` pass.
 template <class F>
 bool pumpUntil(F done, DWORD ms) {

@@ -32,28 +32,6 @@ public:
     std::vector<std::wstring> shown;
 };
 
-// Answers the password prompt as told and remembers what it was asked to compare with.
-class ScriptedPrompt final : public PasswordPrompt {
-public:
-    bool answer = false;
-    int asked = 0;
-    std::wstring expected;
-    bool Execute(const std::wstring& password) override {
-        ++asked;
-        expected = password;
-        return answer;
-    }
-};
-
-SYSTEMTIME at(WORD day, WORD hour, WORD minute) {
-    SYSTEMTIME t{};
-    t.wYear = 2026;
-    t.wDayOfWeek = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    return t;
-}
-
 struct Group {
     const wchar_t* name;
     bool inForce;
@@ -173,7 +151,7 @@ TEST_F(SaveThenCheck, TheHelperEnforcesTheSavedGroups) {
         EXPECT_EQ(blocked(c.url), c.block) << c.name;
         EXPECT_EQ(prompt_.asked, c.prompts) << c.name;
         if (c.prompts) {
-            EXPECT_EQ(prompt_.expected, L"Open Sesame#7") << c.name;
+            EXPECT_EQ(prompt_.lastPassword, L"Open Sesame#7") << c.name;
         }
     }
 }
