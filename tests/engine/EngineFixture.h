@@ -18,6 +18,21 @@
 
 namespace gvtest {
 
+// The policy keys under the user root, written out here independently of the store.
+namespace keys {
+inline const std::wstring R = L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions";
+inline const std::wstring IR = L"SOFTWARE\\Policies\\Microsoft\\Internet Explorer\\Infodelivery\\Restrictions";
+inline const std::wstring TR = L"Software\\Policies\\Microsoft\\Internet Explorer\\Toolbars\\Restrictions";
+inline const std::wstring CP = L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel";
+inline const std::wstring EX = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+inline const std::wstring M = L"Software\\Microsoft\\Internet Explorer\\Main";
+inline const std::wstring IE = L"Software\\Microsoft\\Internet Explorer";
+inline const std::wstring AB = L"Software\\Microsoft\\Internet Explorer\\AboutURLs";
+inline const std::wstring TB = L"Software\\Microsoft\\Internet Explorer\\Toolbar";
+inline const std::wstring USF = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+}  // namespace keys
+
+
 // Records what the engine reports.
 class RecordingMessages final : public gv::Messages {
 public:

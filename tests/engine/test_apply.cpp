@@ -6,19 +6,9 @@
 #include "EngineFixture.h"
 
 using namespace gv;
+using namespace gvtest::keys;
 
 namespace {
-
-const std::wstring R = L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions";
-const std::wstring IR = L"SOFTWARE\\Policies\\Microsoft\\Internet Explorer\\Infodelivery\\Restrictions";
-const std::wstring TR = L"Software\\Policies\\Microsoft\\Internet Explorer\\Toolbars\\Restrictions";
-const std::wstring CP = L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel";
-const std::wstring EX = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
-const std::wstring M = L"Software\\Microsoft\\Internet Explorer\\Main";
-const std::wstring IE = L"Software\\Microsoft\\Internet Explorer";
-const std::wstring AB = L"Software\\Microsoft\\Internet Explorer\\AboutURLs";
-const std::wstring TB = L"Software\\Microsoft\\Internet Explorer\\Toolbar";
-const std::wstring USF = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 // Every page node with a fresh record, as loading gives a user who has nothing set.
 void freshRecords(OptionTree& tree) {

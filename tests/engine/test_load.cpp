@@ -6,12 +6,10 @@
 #include "EngineFixture.h"
 
 using namespace gv;
+using namespace gvtest::keys;
 
 namespace {
 
-const std::wstring CP = L"Software\\Policies\\Microsoft\\Internet Explorer\\Control Panel";
-const std::wstring EX = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
-const std::wstring USF = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const std::wstring G = layout::kGroupsKey;
 
 template <class T>
