@@ -18,13 +18,6 @@ namespace {
 
 using settingsfile::GroupValues;
 
-std::int32_t readNumber(const Registry& reg, const wchar_t* name, std::int32_t def) {
-    auto v = reg.tryReadInteger(name);
-    return v ? static_cast<std::int32_t>(*v) : def;
-}
-
-bool readFlag(const Registry& reg, const wchar_t* name, bool def) { return reg.tryReadBool(name).value_or(def); }
-
 class RegistryGroups final : public GroupSource {
 public:
     RegistryGroups() {
@@ -39,18 +32,7 @@ public:
         reg.setRootKey(HKEY_CURRENT_USER);
         const std::wstring path = std::wstring(L"\\") + layout::kGroupsKey + L"\\" + name;
         if (reg.openKey(path, true)) {
-            GroupValues& v = group.values;
-            v.Disallow = readFlag(reg, layout::kDisallow, v.Disallow);
-            v.inTheList = readFlag(reg, layout::kInTheList, v.inTheList);
-            v.PassControl = readFlag(reg, layout::kPassControl, v.PassControl);
-            v.TimeControl = readFlag(reg, layout::kTimeControl, v.TimeControl);
-            v.EncodedPassword = reg.tryReadString(layout::kPassword).value_or(L"");
-            v.StartDay = readNumber(reg, layout::kStartDay, v.StartDay);
-            v.FinishDay = readNumber(reg, layout::kFinishDay, v.FinishDay);
-            v.StartHour = readNumber(reg, layout::kStartHour, v.StartHour);
-            v.FinishHour = readNumber(reg, layout::kFinishHour, v.FinishHour);
-            v.StartMin = readNumber(reg, layout::kStartMin, v.StartMin);
-            v.FinishMin = readNumber(reg, layout::kFinishMin, v.FinishMin);
+            group.values = readGroupValues(reg);
             // Opened with create: a group without site list gets an empty one.
             if (reg.openKey(layout::kUrlsSubkey, true)) group.patterns = reg.valueNames();
         }

@@ -7,6 +7,7 @@
 
 #include "config/engine/SecurityZones.h"
 #include "config/engine/SettingsEngine.h"
+#include "store/GroupValues.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
 #include "store/policy/PolicyStore.h"
@@ -151,19 +152,18 @@ std::wstring readText(bool opened, const wchar_t* name) {
 std::wstring groupKeyPath(const std::wstring& name) { return std::wstring(layout::kGroupsKey) + L"\\" + name; }
 
 void loadGroup(TSpyInfo& r, const std::wstring& name, const std::wstring& scrambleKey) {
-    const bool opened = OpenUserKey(groupKeyPath(name));
-    r.Disallow = readFlag(opened, layout::kDisallow, layout::kDefaultDisallow);
-    r.inTheList = readFlag(opened, layout::kInTheList, layout::kDefaultInTheList);
-    r.PassControl = readFlag(opened, layout::kPassControl, layout::kDefaultPassControl);
-    r.TimeControl = readFlag(opened, layout::kTimeControl, layout::kDefaultTimeControl);
-    const std::wstring scrambled = readText(opened, layout::kPassword);
-    r.Password = scrambled.empty() ? std::wstring() : DecodePassword(scrambleKey, scrambled);
-    r.StartDay = readNumber(opened, layout::kStartDay, layout::kDefaultStartDay);
-    r.FinishDay = readNumber(opened, layout::kFinishDay, layout::kDefaultFinishDay);
-    r.StartHour = readNumber(opened, layout::kStartHour, layout::kDefaultStartHour);
-    r.FinishHour = readNumber(opened, layout::kFinishHour, layout::kDefaultFinishHour);
-    r.StartMin = readNumber(opened, layout::kStartMin, layout::kDefaultStartMin);
-    r.FinishMin = readNumber(opened, layout::kFinishMin, layout::kDefaultFinishMin);
+    const GroupValues v = OpenUserKey(groupKeyPath(name)) ? readGroupValues(Reg) : GroupValues{};
+    r.Disallow = v.Disallow;
+    r.inTheList = v.inTheList;
+    r.PassControl = v.PassControl;
+    r.TimeControl = v.TimeControl;
+    r.Password = v.EncodedPassword.empty() ? std::wstring() : DecodePassword(scrambleKey, v.EncodedPassword);
+    r.StartDay = v.StartDay;
+    r.FinishDay = v.FinishDay;
+    r.StartHour = v.StartHour;
+    r.FinishHour = v.FinishHour;
+    r.StartMin = v.StartMin;
+    r.FinishMin = v.FinishMin;
     Reg.closeKey();
     if (OpenUserKey(groupKeyPath(name) + L"\\" + layout::kUrlsSubkey)) r.URLs = Reg.valueNames();
     Reg.closeKey();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/GroupValues.h"
 #include "store/ini/IniFile.h"
 
 namespace gv::settingsfile {
@@ -53,19 +54,7 @@ std::span<const KeyInfo> groupKeys();
 std::span<const KeyInfo> logUserKeys();
 
 // Values of one group section; a missing key or a value that is no integer gives the default.
-struct GroupValues {
-    bool Disallow = false;
-    bool inTheList = true;
-    bool PassControl = false;
-    bool TimeControl = false;
-    std::int32_t StartDay = 0;
-    std::int32_t FinishDay = 6;
-    std::int32_t StartHour = 0;
-    std::int32_t FinishHour = 24;
-    std::int32_t StartMin = 0;
-    std::int32_t FinishMin = 0;
-    std::wstring EncodedPassword;  // as stored; the reader decodes it with the scrambling key
-};
+using GroupValues = gv::GroupValues;
 
 // The stamp of the file; empty when missing.
 std::wstring readStamp(const IniFile& file);
