@@ -1,0 +1,2 @@
+// Resource ids of the program's modal dialogs and their controls.
+#pragma once
