@@ -19,6 +19,11 @@ std::wstring* textOf(TNodeRecord& record) {
     return r ? &(r->*M) : nullptr;
 }
 
+template <class R>
+std::unique_ptr<TNodeRecord> fresh() {
+    return std::make_unique<R>();
+}
+
 #define GV_FLAG(R, M, N, ROW, CAPTION) {L## #M, N, FieldKind::Flag, &flagOf<R, &R::M>, nullptr, CAPTION, ROW}
 #define GV_TEXT(R, M, N, ROW, CAPTION, EDIT) \
     {L## #M, N, FieldKind::Text, nullptr, &textOf<R, &R::M>, CAPTION, ROW, EditKind::EDIT}
@@ -132,20 +137,20 @@ constexpr PageField kAdvancedTabFields[] = {
 #undef GV_TEXT
 
 constexpr PageTable kTables[] = {
-    {PageKind::Favorities, kFavoritiesNode, L"PFavoritiesInfo", nullptr, kFavoritiesFields},
-    {PageKind::FileMenu, kMenuOptionsNode, L"PFileMenuInfo", nullptr, kFileMenuFields},
-    {PageKind::ToolBar, kToolbarOptionsNode, L"PToolbarTabInfo", nullptr, kToolBarFields},
-    {PageKind::Screen, kScreenOptionsNode, L"PScreenTabInfo", nullptr, kScreenFields},
-    {PageKind::Directories, kDirectoriesNode, L"PDirectoriesTabInfo", nullptr, kDirectoriesFields},
-    {PageKind::Pages, kPagesNode, L"PPagesTabInfo", L"PagesTabInfo", kPagesFields},
-    {PageKind::IERestrictions, kIERestrictionsNode, L"PIERestrTabInfo", nullptr, kIERestrictionsFields},
-    {PageKind::GeneralTab, kGeneralTabNode, L"PGeneralTabInfo", nullptr, kGeneralTabFields},
-    {PageKind::SecurityTab, kSecurityTabNode, L"PSecurityTabInfo", nullptr, kSecurityTabFields},
-    {PageKind::PrivacyTab, kPrivacyTabNode, nullptr, nullptr, kPrivacyTabFields},
-    {PageKind::ContentTab, kContentTabNode, L"PContentTabInfo", nullptr, kContentTabFields},
-    {PageKind::ConnectionsTab, kConnectionsTabNode, L"PConnectionsTabInfo", nullptr, kConnectionsTabFields},
-    {PageKind::ProgramsTab, kProgramsTabNode, L"PProgramsTabInfo", nullptr, kProgramsTabFields},
-    {PageKind::AdvancedTab, kAdvancedTabNode, L"PAdvancedTabInfo", nullptr, kAdvancedTabFields},
+    {PageKind::Favorities, kFavoritiesNode, L"PFavoritiesInfo", nullptr, kFavoritiesFields, &fresh<TFavoritiesInfo>},
+    {PageKind::FileMenu, kMenuOptionsNode, L"PFileMenuInfo", nullptr, kFileMenuFields, &fresh<TFileMenuInfo>},
+    {PageKind::ToolBar, kToolbarOptionsNode, L"PToolbarTabInfo", nullptr, kToolBarFields, &fresh<TToolbarTabInfo>},
+    {PageKind::Screen, kScreenOptionsNode, L"PScreenTabInfo", nullptr, kScreenFields, &fresh<TScreenTabInfo>},
+    {PageKind::Directories, kDirectoriesNode, L"PDirectoriesTabInfo", nullptr, kDirectoriesFields, &fresh<TDirectoriesTabInfo>},
+    {PageKind::Pages, kPagesNode, L"PPagesTabInfo", L"PagesTabInfo", kPagesFields, &fresh<TPagesTabInfo>},
+    {PageKind::IERestrictions, kIERestrictionsNode, L"PIERestrTabInfo", nullptr, kIERestrictionsFields, &fresh<TIERestrTabInfo>},
+    {PageKind::GeneralTab, kGeneralTabNode, L"PGeneralTabInfo", nullptr, kGeneralTabFields, &fresh<TGeneralTabInfo>},
+    {PageKind::SecurityTab, kSecurityTabNode, L"PSecurityTabInfo", nullptr, kSecurityTabFields, &fresh<TSecurityTabInfo>},
+    {PageKind::PrivacyTab, kPrivacyTabNode, nullptr, nullptr, kPrivacyTabFields, &fresh<TPrivacyTabInfo>},
+    {PageKind::ContentTab, kContentTabNode, L"PContentTabInfo", nullptr, kContentTabFields, &fresh<TContentTabInfo>},
+    {PageKind::ConnectionsTab, kConnectionsTabNode, L"PConnectionsTabInfo", nullptr, kConnectionsTabFields, &fresh<TConnectionsTabInfo>},
+    {PageKind::ProgramsTab, kProgramsTabNode, L"PProgramsTabInfo", nullptr, kProgramsTabFields, &fresh<TProgramsTabInfo>},
+    {PageKind::AdvancedTab, kAdvancedTabNode, L"PAdvancedTabInfo", nullptr, kAdvancedTabFields, &fresh<TAdvancedTabInfo>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // file) and reaches that field in the node's record. The pages, their tests and the export and
 // import share these tables, so a field is named and reached in one place only.
 #pragma once
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ struct PageTable {
                                  // page is not carried by that file
     const wchar_t* altSection;   // a second section of the same record, or null
     std::span<const PageField> fields;  // in field order
+    // A fresh record of the page's type (every flag false, every text empty).
+    std::unique_ptr<TNodeRecord> (*newRecord)() = nullptr;
 };
 
 // The fields of `table` in the order the page shows them, top to bottom.
