@@ -19,6 +19,7 @@
 #include "config/ui/Program.h"
 #include "config/ui/Resources.h"
 #include "config/ui/pages/FieldPage.h"
+#include "config/ui/pages/OptionPagesRes.h"
 #include "platform/App.h"
 #include "platform/Skins.h"
 #include "store/Registry.h"
@@ -608,6 +609,30 @@ TEST_F(MainFrmTest, ARefusedPolicyWriteIsShownOnceAndKeepsTheEditsUnsaved) {
     EXPECT_EQ(messages.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
     EXPECT_TRUE(Modified);
     EXPECT_TRUE(saveEnabled());
+}
+
+// "Set Restrictions" stores the shown page first: a box ticked and not saved is listed.
+TEST_F(MainFrmTest, SetRestrictionsListsABoxTickedButNotSaved) {
+    start();
+    selectNode(kFavoritiesNode);
+    SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DAddFavorite"), BM_CLICK, 0, 0);
+    static std::vector<std::wstring> rows;
+    rows.clear();
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND d = FindWindowW(nullptr, L"View set restrictions");
+        if (!d || !IsWindowVisible(d)) return;
+        KillTimer(nullptr, id);
+        HWND list = GetDlgItem(d, IDC_RESTRLIST);
+        for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+            std::wstring s(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
+            rows.push_back(s);
+        }
+        SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+    });
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SETRESTR, 0), 0);
+    EXPECT_EQ(rows, std::vector<std::wstring>{L"Internet Explorer settings\\Favorities\\Disable \"Add-Favorite dialog\" "});
+    EXPECT_TRUE(Modified) << "the viewer changes nothing";
 }
 
 }  // namespace
