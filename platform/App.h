@@ -38,7 +38,6 @@ public:
 
     // Runs after every burst of messages, as the action lists' update events.
     void addIdleHandler(std::function<void()> handler) { idle_.push_back(std::move(handler)); }
-    void clearIdleHandlers() { idle_.clear(); }
     void runIdle() noexcept;
 
     // Shows the main window (when asked) and runs the loop until terminate or WM_QUIT.
