@@ -99,6 +99,7 @@ TEST_F(ViewerTest, ListsTheSetRowsSavesThemAndReportsAFileItCannotWrite) {
         EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_RESTRLIST));
         EXPECT_EQ(SendMessageW(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
         SetForegroundWindow(d);
+        SetWindowPos(d, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         test::pumpFor(50);
         test::saveWindowBitmap(d, test::artifactFolder() + L"\\setrestrictions.bmp");
 
