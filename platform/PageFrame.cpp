@@ -169,6 +169,12 @@ bool PageFrame::create(HWND parent, HINSTANCE module, int bodyTemplate) {
     return true;
 }
 
+void PageFrame::resizeBody(int width, int height) {
+    if (!body()) return;
+    SetWindowPos(body(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    scroll_->setChild(body());
+}
+
 void PageFrame::layout() {
     RECT r{};
     GetClientRect(hwnd(), &r);

@@ -27,6 +27,9 @@ public:
     bool create(HWND parent, HINSTANCE module, int bodyTemplate);
     HWND body() const noexcept;
     HWND memo() const noexcept { return memo_; }
+    // Gives the body a new size (pixels) for its scroll range, for pages that add controls at
+    // run time.
+    void resizeBody(int width, int height);
 
     void setTitle(std::wstring text);
     const std::wstring& title() const noexcept { return title_; }

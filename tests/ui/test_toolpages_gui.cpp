@@ -1,0 +1,236 @@
+// The tool pages, the section overviews and the about box in the main window under Xvfb: each
+// page opens from the tree and from its overview's link, does its work, and leaves a screenshot.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
+#include "config/ui/Resources.h"
+#include "config/ui/pages/ToolPagesRes.h"
+#include "platform/App.h"
+#include "platform/WebLabel.h"
+#include "store/Registry.h"
+#include "store/UserContext.h"
+#include "store/UserPlatform.h"
+
+namespace gv {
+namespace {
+
+using test::pumpFor;
+using test::pumpUntil;
+using test::ScriptedMessages;
+
+// The one scratch user the pages show, under HKEY_USERS (never the real current user).
+constexpr wchar_t kUser[] = L"GVTP_A";
+constexpr wchar_t kUserKey[] = L"GatevaneTest_GVTP_A";
+
+class ToolPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        OleInitialize(nullptr);
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&icc);
+    }
+
+    void SetUp() override {
+        Application::instance().reset();
+        Application::instance().setTitle(kAppTitle);
+        Application::instance().setShowMainForm(false);
+        SetMessages(&messages);
+        RouteKitMessagesToEngine();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        storePath = std::wstring(temp) + L"gv_toolpages_test.dat";
+        DeleteFileW(storePath.c_str());
+        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
+        savedPlatform = userPlatform();
+        userPlatform().isNT = true;
+        deleteKeyTree(HKEY_USERS, kUserKey);
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+        RegCloseKey(k);
+        linkOpener = [this](const std::wstring& target) { opened.push_back(target); };
+    }
+
+    void TearDown() override {
+        frm.reset();
+        linkOpener = nullptr;
+        userPlatform() = savedPlatform;
+        SettingsStore.reset();
+        DeleteFileW(storePath.c_str());
+        SetMessages(nullptr);
+        Application::instance().reset();
+        Reg.closeKey();
+        deleteKeyTree(HKEY_USERS, kUserKey);
+        Modified = false;
+    }
+
+    void start() {
+        frm = std::make_unique<TMainFrm>();
+        frm->hooks.isAdministrator = [] { return true; };
+        frm->hooks.checkAdminPassword = [] { return true; };
+        frm->hooks.initUsers = [] {
+            CurrentUser = GetCurrentUserName();
+            UserInfos = {{kUser, kUserKey, L"C:\\gv-fake\\a.dat"}};
+            SelectedUser = kUser;
+        };
+        ASSERT_TRUE(frm->Create(L""));
+        ShowWindow(frm->hwnd(), SW_SHOW);
+        pumpFor(50);
+    }
+
+    void selectNode(int index) {
+        frm->OptTreeView().select(index);
+        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() &&
+                                           frm->currentPage()->Node == frm->tree().nodeAt(index); }))
+            << index;
+    }
+
+    HWND pageItem(int id) { return GetDlgItem(frm->currentPage()->body(), id); }
+
+    // Keeps a screenshot of the main window with the page on show.
+    void screenshot(const std::wstring& name) {
+        SetForegroundWindow(frm->hwnd());
+        pumpFor(150);
+        int colours = 0;
+        EXPECT_TRUE(test::saveWindowBitmap(frm->hwnd(), test::artifactFolder() + L"\\" + name + L".bmp", &colours));
+        EXPECT_GT(colours, 8) << name;
+    }
+
+    // Clicks a link label as the mouse would.
+    static void clickLabel(HWND label) {
+        SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
+
+    // Runs `inside` once the modal window with `caption` shows, while the command `id` runs.
+    void whileModal(int id, const wchar_t* caption, const std::function<void(HWND)>& inside) {
+        struct Job {
+            const wchar_t* caption;
+            std::function<void(HWND)> inside;
+            bool done = false;
+        } job{caption, inside};
+        static Job* current = nullptr;
+        current = &job;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (!current || current->done) return;
+            HWND box = FindWindowW(L"#32770", current->caption);
+            if (!box || !IsWindowVisible(box)) return;
+            current->done = true;
+            current->inside(box);
+        });
+        SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        KillTimer(nullptr, timer);
+        current = nullptr;
+        EXPECT_TRUE(job.done) << "the window never showed";
+    }
+
+    ScriptedMessages messages;
+    std::unique_ptr<TMainFrm> frm;
+    std::wstring storePath;
+    UserPlatform savedPlatform;
+    std::vector<std::wstring> opened;
+};
+
+// Texts of the link labels of the section page on show, top to bottom.
+std::vector<std::wstring> linkTexts(HWND body) {
+    std::vector<std::wstring> texts;
+    for (int id = IDC_SECTION_FIRST + 1; GetDlgItem(body, id); id += 2) texts.push_back(windowText(GetDlgItem(body, id)));
+    return texts;
+}
+
+TEST_F(ToolPagesTest, SectionPagesLinkEveryChildAndOpenItsPage) {
+    start();
+    struct Case {
+        int section;
+        std::size_t links;
+        const wchar_t* first;
+        const wchar_t* last;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {kIESettingsNode, 10, L"Favorities", L"Web Spy", false},
+        {kIEOptionTabsNode, 7, L"General tab", L"Advanced tab", false},
+        {UserSettingsIndex, 1, L"User activity", L"User activity", false},
+        {ToolsIndex, 3, L"Cookies", L"Typed Address History", true},
+    };
+    for (const Case& c : cases) {
+        selectNode(c.section);
+        ASSERT_EQ(frm->currentPage()->kind(), PageKind::Section);
+        HWND body = frm->currentPage()->body();
+        const auto texts = linkTexts(body);
+        ASSERT_EQ(texts.size(), c.links) << c.section;
+        EXPECT_EQ(texts.front(), c.first);
+        EXPECT_EQ(texts.back(), c.last);
+        // Pictures and links stand 25 pixels apart from 24 pixels down.
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            for (int id : {IDC_SECTION_FIRST + 2 * static_cast<int>(i), IDC_SECTION_FIRST + 2 * static_cast<int>(i) + 1}) {
+                RECT r{};
+                GetWindowRect(GetDlgItem(body, id), &r);
+                MapWindowPoints(nullptr, body, reinterpret_cast<POINT*>(&r), 2);
+                EXPECT_EQ(r.top, 24 + 25 * static_cast<int>(i)) << c.section << " " << i;
+                EXPECT_EQ(r.left, id % 2 ? 24 : 50);
+            }
+        }
+        EXPECT_EQ((GetWindowLongPtrW(frm->currentPage()->memo(), GWL_STYLE) & WS_VSCROLL) != 0, c.scrolls) << c.section;
+        EXPECT_FALSE(windowText(frm->currentPage()->memo()).empty());
+    }
+    screenshot(L"section-tools");
+    selectNode(kIESettingsNode);
+    screenshot(L"section-ie-settings");
+    EXPECT_EQ(windowText(frm->currentPage()->memo()).substr(0, 36), L"Options of this section let you disa");
+
+    // The last link of "Internet Explorer settings" opens the Web Spy page as the tree does.
+    clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * 9 + 1));
+    ASSERT_TRUE(pumpUntil([&] { return frm->currentPage() && frm->currentPage()->kind() == PageKind::Spy; }));
+    EXPECT_EQ(frm->OptTreeView().selectedIndex(), WebSpyIndex);
+    EXPECT_FALSE(Modified) << "following a link edits nothing";
+
+    // "Security Zones" has one link per zone node, and its help text in any case.
+    selectNode(kSecurityZonesNode);
+    const TreeNode* zones = frm->tree().nodeAt(kSecurityZonesNode);
+    EXPECT_EQ(linkTexts(frm->currentPage()->body()).size(), zones->childCount());
+    EXPECT_NE(windowText(frm->currentPage()->memo()).find(L"five predefined zones"), std::wstring::npos);
+    screenshot(L"section-zones");
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(ToolPagesTest, AboutBoxClosesWithEnterAndEscAndOpensItsLinks) {
+    start();
+    std::wstring mail, home;
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        HWND seen = nullptr;
+        whileModal(ID_ABOUT, L"About", [&](HWND box) {
+            seen = box;
+            EXPECT_EQ(windowText(GetDlgItem(box, IDC_ABOUT_VERSION)), L"Version 7.0 (Build 7.0.1.1)");
+            EXPECT_EQ(GetWindow(box, GW_OWNER), frm->hwnd());
+            if (key == VK_RETURN) {
+                EXPECT_TRUE(test::saveWindowBitmap(box, test::artifactFolder() + L"\\about.bmp"));
+                mail = windowText(GetDlgItem(box, IDC_ABOUT_MAIL));
+                home = windowText(GetDlgItem(box, IDC_ABOUT_HOME));
+                clickLabel(GetDlgItem(box, IDC_ABOUT_MAIL));
+                clickLabel(GetDlgItem(box, IDC_ABOUT_HOME));
+            }
+            HWND focus = GetFocus();
+            PostMessageW(focus ? focus : box, WM_KEYDOWN, key, 0);
+        });
+        EXPECT_FALSE(IsWindow(seen)) << "each opening makes and frees its own window";
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], L"mailto:" + mail) << "the mail link starts a message to the address it shows";
+    EXPECT_EQ(opened[1], home);
+    EXPECT_EQ(home.substr(0, 8), L"https://");
+}
+
+}  // namespace
+}  // namespace gv
