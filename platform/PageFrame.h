@@ -36,6 +36,8 @@ public:
     // Takes ownership of `icon` (may be nullptr).
     void setTitleIcon(HICON icon);
     void setDescription(const std::wstring& text);
+    // Hides the description and its splitter for good; the body takes their place.
+    void hideDescription();
     // Suspends drawing of the description until the matching end (the text is drawn once).
     void beginDescriptionUpdate();
     void endDescriptionUpdate();
@@ -83,6 +85,7 @@ private:
     Splitter splitter_;
     HWND memo_ = nullptr;
     int memoHeight_ = kMemoHeight;
+    bool memoHidden_ = false;
     std::wstring title_;
     UniqueIcon icon_;
     UniqueGdi titleFont_;

@@ -232,5 +232,74 @@ TEST_F(ToolPagesTest, AboutBoxClosesWithEnterAndEscAndOpensItsLinks) {
     EXPECT_EQ(home.substr(0, 8), L"https://");
 }
 
+// Values of a key of the scratch user.
+std::vector<std::wstring> valueNames(const std::wstring& path) {
+    Registry r(KEY_READ);
+    r.setRootKey(HKEY_USERS);
+    if (!r.openKeyReadOnly(std::wstring(kUserKey) + L"\\" + path)) return {};
+    return r.valueNames();
+}
+
+void putUserString(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+    Registry r;
+    r.setRootKey(HKEY_USERS);
+    ASSERT_TRUE(r.openKey(std::wstring(kUserKey) + L"\\" + path, true));
+    ASSERT_TRUE(r.writeString(name, value));
+}
+
+std::vector<std::wstring> listRows(HWND list) {
+    std::vector<std::wstring> rows;
+    const auto n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        text.resize(static_cast<size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice) {
+    const std::wstring typed = L"Software\\Microsoft\\Internet Explorer\\TypedUrls";
+    putUserString(typed, L"url1", L"http://one.example/");
+    putUserString(typed, L"url2", L"http://two.example/");
+    putUserString(typed, L"url3", L"http://three.example/");
+    start();
+    // From the "Tools" overview: its third link.
+    selectNode(ToolsIndex);
+    clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * 2 + 1));
+    ASSERT_TRUE(pumpUntil([&] { return frm->currentPage() && frm->currentPage()->kind() == PageKind::TypedUrl; }));
+    HWND list = pageItem(IDC_TYPEDURL_LIST);
+    EXPECT_EQ(listRows(list), (std::vector<std::wstring>{L"http://one.example/", L"http://two.example/", L"http://three.example/"}));
+    EXPECT_FALSE(IsWindowVisible(frm->currentPage()->memo()));
+    EXPECT_FALSE(Modified) << "showing the page marks nothing";
+    EXPECT_EQ(valueNames(L"Software\\Gatevane").size(), 0u) << "showing the page creates the program key, no value";
+    screenshot(L"typed-addresses");
+
+    // Delete URL takes the selected row and its value; Delete All the rest, and the key stays.
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    SendMessageW(pageItem(IDC_TYPEDURL_DELETE), BM_CLICK, 0, 0);
+    EXPECT_EQ(listRows(list), (std::vector<std::wstring>{L"http://one.example/", L"http://three.example/"}));
+    EXPECT_EQ(valueNames(typed), (std::vector<std::wstring>{L"url1", L"url3"}));
+    EXPECT_FALSE(Modified) << "deleting acts at once and needs no Save";
+    SendMessageW(pageItem(IDC_TYPEDURL_DELETEALL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(listRows(list).empty());
+    EXPECT_TRUE(valueNames(typed).empty());
+    EXPECT_FALSE(Modified);
+
+    // Ticking is an edit; leaving the page writes the choice, unticking and leaving removes it.
+    SendMessageW(pageItem(IDC_TYPEDURL_CLEAR), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Modified);
+    selectNode(CookiesIndex);
+    EXPECT_EQ(valueNames(L"Software\\Gatevane"), (std::vector<std::wstring>{L"ClearTypedURL"}));
+    Modified = false;
+    selectNode(TypedUrlsIndex);
+    EXPECT_EQ(IsDlgButtonChecked(frm->currentPage()->body(), IDC_TYPEDURL_CLEAR), BST_CHECKED);
+    EXPECT_FALSE(Modified) << "a ticked box shown from the registry is no edit";
+    SendMessageW(pageItem(IDC_TYPEDURL_CLEAR), BM_CLICK, 0, 0);
+    selectNode(CookiesIndex);
+    EXPECT_TRUE(valueNames(L"Software\\Gatevane").empty());
+    EXPECT_TRUE(messages.errors.empty());
+}
+
 }  // namespace
 }  // namespace gv
