@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "base/Files.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
@@ -113,7 +114,8 @@ protected:
         SendMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     }
 
-    // Runs `inside` once the modal window with `caption` shows, while the command `id` runs.
+    // Runs `inside` once the modal window with `caption` shows, while the command `id` runs (0:
+    // the cookie page's search button).
     void whileModal(int id, const wchar_t* caption, const std::function<void(HWND)>& inside) {
         struct Job {
             const wchar_t* caption;
@@ -129,7 +131,8 @@ protected:
             current->done = true;
             current->inside(box);
         });
-        SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        if (id) SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        else SendMessageW(pageItem(IDC_COOKIES_SEARCH), BM_CLICK, 0, 0);
         KillTimer(nullptr, timer);
         current = nullptr;
         EXPECT_TRUE(job.done) << "the window never showed";
@@ -298,6 +301,75 @@ TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice)
     SendMessageW(pageItem(IDC_TYPEDURL_CLEAR), BM_CLICK, 0, 0);
     selectNode(CookiesIndex);
     EXPECT_TRUE(valueNames(L"Software\\Gatevane").empty());
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+std::vector<std::wstring> viewRows(HWND list) {
+    std::vector<std::wstring> rows;
+    for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
+        wchar_t buf[MAX_PATH] = {};
+        ListView_GetItemText(list, i, 0, buf, MAX_PATH);
+        rows.push_back(buf);
+    }
+    return rows;
+}
+
+TEST_F(ToolPagesTest, CookiesPageShowsSearchesAndDeletesTheTickedFiles) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"gv_ui_cookies_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::vector<std::wstring> files = {L"admin@one.txt", L"admin@two.txt", L"admin@three.txt", L"admin@NEWS.txt"};
+    for (const auto& f : files) {
+        HANDLE h = CreateFileW((folder + L"\\" + f).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const std::string content = "cookie of " + std::string(f.begin(), f.end()) + "\n";
+        DWORD written = 0;
+        WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(h);
+    }
+    putUserString(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", L"Cookies", folder);
+    start();
+    selectNode(CookiesIndex);
+    HWND list = pageItem(IDC_COOKIES_LIST);
+    const auto rows = viewRows(list);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+    EXPECT_EQ(windowText(frm->currentPage()->memo()), L"cookie of " + rows[0] + L"\r\n");
+    screenshot(L"cookies");
+
+    // Delete without a tick only asks for one.
+    SendMessageW(pageItem(IDC_COOKIES_DELETE), BM_CLICK, 0, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"Select some cookies !");
+
+    // Search: lower-case text finds the upper-case row.
+    whileModal(0, L"Search Cookie", [&](HWND box) {
+        SetDlgItemTextW(box, IDC_COOKIES_SEARCHTEXT, L"news");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    const int news = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    ASSERT_GE(news, 0);
+    EXPECT_EQ(viewRows(list)[static_cast<size_t>(news)], L"admin@NEWS.txt");
+    EXPECT_EQ(windowText(frm->currentPage()->memo()), L"cookie of admin@NEWS.txt\r\n");
+
+    // Three ticked rows in a row go from the list and the disk; the first remaining row shows.
+    for (int i = 0; i < 3; ++i) ListView_SetCheckState(list, i, TRUE);
+    SendMessageW(pageItem(IDC_COOKIES_DELETE), BM_CLICK, 0, 0);
+    ASSERT_EQ(viewRows(list), (std::vector<std::wstring>{rows[3]}));
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+    EXPECT_EQ(windowText(frm->currentPage()->memo()), L"cookie of " + rows[3] + L"\r\n");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(isRegularFile(folder + L"\\" + rows[static_cast<size_t>(i)])) << rows[i];
+    EXPECT_TRUE(isRegularFile(folder + L"\\" + rows[3]));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(Modified);
+
+    // Check All / Uncheck All.
+    SendMessageW(pageItem(IDC_COOKIES_CHECKALL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ListView_GetCheckState(list, 0));
+    SendMessageW(pageItem(IDC_COOKIES_UNCHECKALL), BM_CLICK, 0, 0);
+    EXPECT_FALSE(ListView_GetCheckState(list, 0));
+    DeleteFileW((folder + L"\\" + rows[3]).c_str());
+    RemoveDirectoryW(folder.c_str());
     EXPECT_TRUE(messages.errors.empty());
 }
 
