@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -371,6 +372,69 @@ TEST_F(ToolPagesTest, CookiesPageShowsSearchesAndDeletesTheTickedFiles) {
     DeleteFileW((folder + L"\\" + rows[3]).c_str());
     RemoveDirectoryW(folder.c_str());
     EXPECT_TRUE(messages.errors.empty());
+}
+
+TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
+    const std::wstring domainKey = std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap"
+                                                L"\\Domains\\gvzonepage.example");
+    deleteKeyTree(HKEY_CURRENT_USER, domainKey);
+    start();
+    const TreeNode* zones = frm->tree().nodeAt(kSecurityZonesNode);
+    ASSERT_GE(zones->childCount(), 5u);
+    // From the overview: the last zone's link ("Restricted sites" in the browser's order).
+    const int last = static_cast<int>(zones->childCount()) - 1;
+    selectNode(kSecurityZonesNode);
+    clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * last + 1));
+    ASSERT_TRUE(pumpUntil([&] { return frm->currentPage() && frm->currentPage()->kind() == PageKind::SecZone; }));
+    EXPECT_EQ(frm->currentPage()->Node, &zones->child(static_cast<size_t>(last)));
+    const std::wstring help = windowText(frm->currentPage()->memo());
+    EXPECT_NE(help.find(L"(You have logged-in as the user \"" + CurrentUser + L"\")"), std::wstring::npos) << std::string(help.begin(), help.end());
+
+    const std::wstring site = L"http://www.gvzonepage.example";
+    HWND list = pageItem(IDC_SECZONE_LIST);
+    HWND del = pageItem(IDC_SECZONE_DELETE);
+    EXPECT_FALSE(IsWindowEnabled(del));
+    SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), site.c_str());
+    SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
+    const auto rows = listRows(list);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), site), rows.end());
+    EXPECT_TRUE(messages.shown.empty());
+    screenshot(L"zone-restricted");
+    SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"The mapping already exists !");
+
+    // Another zone lists its own sites only and refuses the site as one of another zone.
+    selectNode(kSecurityZonesNode + 2);
+    const auto other = listRows(pageItem(IDC_SECZONE_LIST));
+    EXPECT_EQ(std::find(other.begin(), other.end(), site), other.end());
+    SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), site.c_str());
+    SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.shown[1] == L"The URL already exists in another zone !" ||
+                messages.shown[1] == L"Attempted to enter a non-SSL site into a zone that requires server verification !")
+        << std::string(messages.shown[1].begin(), messages.shown[1].end());
+    SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), L"");
+    SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
+    EXPECT_EQ(messages.shown.size(), 2u) << "an empty address adds nothing and says nothing";
+
+    // Delete: gone from the list at once, "Delete" off again, no Save needed.
+    selectNode(kSecurityZonesNode + 1 + last);
+    list = pageItem(IDC_SECZONE_LIST);
+    del = pageItem(IDC_SECZONE_DELETE);
+    const auto shown = listRows(list);
+    const auto at = std::find(shown.begin(), shown.end(), site);
+    ASSERT_NE(at, shown.end());
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at - shown.begin()), 0);
+    SendMessageW(frm->currentPage()->body(), WM_COMMAND, MAKEWPARAM(IDC_SECZONE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_TRUE(IsWindowEnabled(del));
+    SendMessageW(del, BM_CLICK, 0, 0);
+    const auto after = listRows(list);
+    EXPECT_EQ(std::find(after.begin(), after.end(), site), after.end());
+    EXPECT_FALSE(IsWindowEnabled(del));
+    EXPECT_FALSE(Modified);
+    EXPECT_TRUE(messages.errors.empty());
+    deleteKeyTree(HKEY_CURRENT_USER, domainKey);
 }
 
 }  // namespace
