@@ -20,10 +20,12 @@
 #include "config/ui/Resources.h"
 #include "config/ui/pages/ToolPagesRes.h"
 #include "platform/App.h"
+#include "platform/UrlHistory.h"
 #include "platform/WebLabel.h"
 #include "store/Registry.h"
 #include "store/UserContext.h"
 #include "store/UserPlatform.h"
+#include "tests/platform/VisitedEntries.h"
 
 namespace gv {
 namespace {
@@ -435,6 +437,63 @@ TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
     EXPECT_FALSE(Modified);
     EXPECT_TRUE(messages.errors.empty());
     deleteKeyTree(HKEY_CURRENT_USER, domainKey);
+}
+
+TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) {
+    TUrlHistory(CreateUrlHistoryStore()).ClearHistory();
+    const std::wstring a = L"http://a.gvhistpage.example/", b = L"http://b.gvhistpage.example/", upper = L"http://A.gvhistpage.example/";
+    test::visit(b, 1);
+    test::visit(a, 3);
+    test::visit(upper, 2);
+    SettingsStore->WriteNumber(settings::kTitleCol, 150);
+    SettingsStore->WriteText(settings::kUrlCol, L"wide");
+    start();
+    selectNode(ToolsIndex);
+    clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * 1 + 1));
+    ASSERT_TRUE(pumpUntil([&] { return frm->currentPage() && frm->currentPage()->kind() == PageKind::UrlHistory; }));
+    HWND list = pageItem(IDC_URLHISTORY_LIST);
+    ASSERT_EQ(ListView_GetItemCount(list), 3);
+    auto cell = [&](int row, int col) {
+        wchar_t buf[512] = {};
+        ListView_GetItemText(list, row, col, buf, 512);
+        return std::wstring(buf);
+    };
+    EXPECT_EQ(cell(0, 2), a) << "the earliest visit is the top row";
+    EXPECT_EQ(cell(2, 2), b);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+    EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_URL)), a);
+    EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_COUNT)), L"3");
+    EXPECT_TRUE(IsWindowVisible(pageItem(IDC_URLHISTORY_TOTAL)));
+    const int widths[] = {100, 150, 200, 100, 100};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(ListView_GetColumnWidth(list, c), widths[c]) << "a width that is no number gives the default";
+    screenshot(L"url-history");
+
+    SendMessageW(pageItem(IDC_URLHISTORY_GO), BM_CLICK, 0, 0);
+    EXPECT_EQ(opened, std::vector<std::wstring>{a});
+
+    // Delete URL: that exact address leaves the history; the one differing in case stays.
+    SendMessageW(pageItem(IDC_URLHISTORY_DELETE), BM_CLICK, 0, 0);
+    EXPECT_EQ(ListView_GetItemCount(list), 2);
+    TUrlHistory check(CreateUrlHistoryStore());
+    check.Enumerate();
+    std::vector<std::wstring> left;
+    for (const auto& e : check.Items()) left.push_back(e.url);
+    EXPECT_EQ(left, (std::vector<std::wstring>{upper, b}));
+
+    // Widths go into the settings store when the page is left, and come back with it.
+    ListView_SetColumnWidth(list, 0, 130);
+    selectNode(CookiesIndex);
+    EXPECT_EQ(SettingsStore->ReadNumber(settings::kLastvisitedCol, 0), 130);
+    selectNode(HistoryIndex);
+    list = pageItem(IDC_URLHISTORY_LIST);
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 130);
+
+    SendMessageW(pageItem(IDC_URLHISTORY_DELETEALL), BM_CLICK, 0, 0);
+    EXPECT_EQ(ListView_GetItemCount(list), 0);
+    EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_URL)), L"");
+    EXPECT_EQ(TUrlHistory(CreateUrlHistoryStore()).Enumerate(), 0);
+    EXPECT_FALSE(Modified);
+    EXPECT_TRUE(messages.errors.empty());
 }
 
 }  // namespace
