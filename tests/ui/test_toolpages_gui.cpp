@@ -40,25 +40,10 @@ constexpr wchar_t kUserKey[] = L"GatevaneTest_GVTP_A";
 
 class ToolPagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
 
     void SetUp() override {
-        Application::instance().reset();
-        Application::instance().setTitle(kAppTitle);
-        Application::instance().setShowMainForm(false);
-        SetMessages(&messages);
-        RouteKitMessagesToEngine();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        storePath = std::wstring(temp) + L"gv_toolpages_test.dat";
-        DeleteFileW(storePath.c_str());
-        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
-        savedPlatform = userPlatform();
-        userPlatform().isNT = true;
+        globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_toolpages_test.dat");
         deleteKeyTree(HKEY_USERS, kUserKey);
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -69,11 +54,7 @@ protected:
     void TearDown() override {
         frm.reset();
         linkOpener = nullptr;
-        userPlatform() = savedPlatform;
-        SettingsStore.reset();
-        DeleteFileW(storePath.c_str());
-        SetMessages(nullptr);
-        Application::instance().reset();
+        globals.reset();
         Reg.closeKey();
         deleteKeyTree(HKEY_USERS, kUserKey);
         Modified = false;
@@ -142,9 +123,8 @@ protected:
     }
 
     ScriptedMessages messages;
+    std::unique_ptr<test::ProgramGlobals> globals;
     std::unique_ptr<TMainFrm> frm;
-    std::wstring storePath;
-    UserPlatform savedPlatform;
     std::vector<std::wstring> opened;
 };
 
@@ -256,11 +236,7 @@ void putUserString(const std::wstring& path, const std::wstring& name, const std
 std::vector<std::wstring> listRows(HWND list) {
     std::vector<std::wstring> rows;
     const auto n = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-        text.resize(static_cast<size_t>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
-        rows.push_back(text);
-    }
+    for (int i = 0; i < static_cast<int>(n); ++i) rows.push_back(listBoxText(list, i));
     return rows;
 }
 

@@ -15,6 +15,7 @@
 #include "config/engine/SecurityZones.h"
 #include "config/ui/OptFrame.h"
 #include "config/ui/pages/ToolPagesRes.h"
+#include "platform/Window.h"
 #include "platform/ZoneMappings.h"
 #include "store/UserContext.h"
 
@@ -85,9 +86,7 @@ public:
         HWND list = item(IDC_SECZONE_LIST);
         const auto sel = SendMessageW(list, LB_GETCURSEL, 0, 0);
         if (sel == LB_ERR || !zone_ || !mappings_) return;
-        std::wstring pattern(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, sel, 0)) + 1, L'\0');
-        pattern.resize(static_cast<size_t>(SendMessageW(list, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(pattern.data()))));
-        (void)mappings_->setMapping(*zone_, pattern, SZM_DELETE);
+        (void)mappings_->setMapping(*zone_, listBoxText(list, static_cast<int>(sel)), SZM_DELETE);
         reload();
         EnableWindow(item(IDC_SECZONE_DELETE), FALSE);
     }

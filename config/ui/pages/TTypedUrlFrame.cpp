@@ -11,6 +11,7 @@
 #include "config/ui/Program.h"
 #include "config/ui/pages/ToolPagesRes.h"
 #include "platform/Hints.h"
+#include "platform/Window.h"
 #include "store/UserContext.h"
 
 namespace gv {
@@ -49,7 +50,7 @@ public:
         HWND list = item(IDC_TYPEDURL_LIST);
         const auto sel = SendMessageW(list, LB_GETCURSEL, 0, 0);
         if (sel == LB_ERR) return;
-        if (DeleteTypedUrl(itemText(list, static_cast<int>(sel)))) SendMessageW(list, LB_DELETESTRING, sel, 0);
+        if (DeleteTypedUrl(listBoxText(list, static_cast<int>(sel)))) SendMessageW(list, LB_DELETESTRING, sel, 0);
     }
 
     void cmdDeleteAllClick() {
@@ -80,15 +81,6 @@ protected:
 
 private:
     HWND item(int id) const { return GetDlgItem(body(), id); }
-
-    static std::wstring itemText(HWND list, int index) {
-        const auto len = SendMessageW(list, LB_GETTEXTLEN, index, 0);
-        if (len == LB_ERR) return {};
-        std::wstring text(static_cast<size_t>(len) + 1, L'\0');
-        const auto got = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
-        return text;
-    }
 
     // The list fills the page above the bottom panel: the check box at the left, the buttons at
     // the right.
