@@ -127,11 +127,7 @@ constexpr int kMessageBoxText = 0xFFFF;
 
 class MainFrmTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
 
     void SetUp() override {
         Application::instance().reset();
