@@ -63,7 +63,7 @@ protected:
                 if (equalsNoCase(names_[i], current_)) SendMessageW(list, CB_SETCURSEL, i, 0);
         }
         SendMessageW(list, CB_SETMINVISIBLE, 24, 0);
-        centreOnOwner();
+        centreOnOwner(hwnd());
         return TRUE;
     }
     bool onCommand(int id, int code, HWND ctrl) override {
@@ -72,16 +72,6 @@ protected:
     }
 
 private:
-    void centreOnOwner() {
-        HWND owner = GetWindow(hwnd(), GW_OWNER);
-        if (!owner) return;
-        RECT o{}, d{};
-        GetWindowRect(owner, &o);
-        GetWindowRect(hwnd(), &d);
-        const int w = d.right - d.left, h = d.bottom - d.top;
-        SetWindowPos(hwnd(), nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER);
-    }
     const std::vector<std::wstring>& names_;
     std::wstring current_;
 };

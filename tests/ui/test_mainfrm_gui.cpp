@@ -129,11 +129,7 @@ constexpr int kMessageBoxText = 0xFFFF;
 
 class MainFrmTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
 
     void SetUp() override {
         Application::instance().reset();
@@ -685,11 +681,7 @@ TEST_F(MainFrmTest, SetRestrictionsListsABoxTickedButNotSaved) {
         if (!d || !IsWindowVisible(d)) return;
         KillTimer(nullptr, id);
         HWND list = GetDlgItem(d, IDC_RESTRLIST);
-        for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
-            std::wstring s(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
-            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
-            rows.push_back(s);
-        }
+        for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
         SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
     });
     SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SETRESTR, 0), 0);

@@ -35,11 +35,7 @@ std::vector<std::wstring> listed(HWND dlg) {
     HWND list = GetDlgItem(dlg, IDC_RESTRLIST);
     std::vector<std::wstring> out;
     const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        std::wstring s(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
-        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
-        out.push_back(s);
-    }
+    for (int i = 0; i < n; ++i) out.push_back(listBoxText(list, i));
     return out;
 }
 

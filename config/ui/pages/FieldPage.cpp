@@ -149,8 +149,7 @@ void TFieldPage::onBodyCreated() {
     y = addControls(y);
     RECT client{};
     GetClientRect(body(), &client);
-    SetWindowPos(body(), nullptr, 0, 0, std::max<int>(right + margin.left, client.right), y + margin.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    resizeBody(std::max<int>(right + margin.left, client.right), y + margin.top);
 }
 
 HWND TFieldPage::control(const wchar_t* name) const {
