@@ -65,6 +65,24 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     return true;
 }
 
+bool saveUncoveredWindowBitmap(HWND hwnd, const std::wstring& path) {
+    auto uncovered = [hwnd] {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        const POINT points[] = {{r.left + 2, r.top + 2},       {r.right - 3, r.top + 2}, {r.left + 2, r.bottom - 3},
+                                {r.right - 3, r.bottom - 3}, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
+        for (POINT p : points)
+            if (GetAncestor(WindowFromPoint(p), GA_ROOT) != hwnd) return false;
+        return true;
+    };
+    for (int attempt = 0; attempt < 40 && !uncovered(); ++attempt) {
+        // Raised without taking the focus, which other tests' key presses need.
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        pumpFor(50);
+    }
+    return saveWindowBitmap(hwnd, path);
+}
+
 std::wstring artifactFolder() {
     wchar_t buf[MAX_PATH] = {};
     std::wstring folder;

@@ -54,6 +54,10 @@ inline void pumpFor(int ms) {
 // `distinctColours` receives the number of different colours seen (a blank capture has one).
 bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours = nullptr);
 
+// As saveWindowBitmap, after raising the window (without the focus) until no window of another
+// test (they share the screen) covers its corners and centre; takes the picture anyway after 2 s.
+bool saveUncoveredWindowBitmap(HWND hwnd, const std::wstring& path);
+
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
 

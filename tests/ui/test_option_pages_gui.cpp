@@ -169,8 +169,6 @@ protected:
         host = CreateWindowExW(0, L"STATIC", L"Page", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 480, 560,
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_TRUE(host);
-        // Other window tests share the screen: the screenshots must not catch their windows.
-        SetWindowPos(host, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         for (const auto& t : OptionPageTables()) tree.nodeAt(t.node)->setData(t.newRecord());
         savedPickers = filePickers();
     }
@@ -242,7 +240,7 @@ TEST_F(OptionPagesTest, EveryPageShowsItsRecordStoresItBackAndEachControlMovesOn
             page->silently([&] { page->LoadPage(); });
         }
         std::wstring name = PageClassName(table.kind);
-        test::saveWindowBitmap(host, test::artifactFolder() + L"\\page-" + name + L".bmp");
+        test::saveUncoveredWindowBitmap(host, test::artifactFolder() + L"\\page-" + name + L".bmp");
     }
 }
 
