@@ -9,9 +9,8 @@
 
 namespace gv {
 
-// Longest value the readers take (longer values are cut) and the size of a section's key list.
+// Longest value the readers take (longer values are cut).
 inline constexpr unsigned kIniValueChars = 2047;
-inline constexpr unsigned kIniKeyListChars = 16384;
 
 // Integer text of the INI value forms: decimal with an optional sign, or "0x"/"0X" followed by
 // hexadecimal digits. The value must fit in 32 bits (hexadecimal up to 0xFFFFFFFF, taken as
@@ -38,7 +37,7 @@ public:
     std::int32_t readInteger(std::wstring_view section, std::wstring_view key, std::int32_t def) const;
     // Non-zero integer = set; missing or no integer gives `def`.
     bool readBool(std::wstring_view section, std::wstring_view key, bool def) const;
-    // The section's key names in file order, as far as kIniKeyListChars holds them.
+    // The section's key names in file order, all of them however long the list.
     std::vector<std::wstring> keyNames(std::wstring_view section) const;
     // Every entry of the section in file order, read with one call; each value as readString
     // gives it (one pair of enclosing quotes removed, cut to kIniValueChars). For long sections,

@@ -194,3 +194,15 @@ TEST_F(IniTest, NumberedListsReadAsTheirKeysOneByOne) {
     EXPECT_EQ(list[0], L"a=b");
     EXPECT_EQ(list[5].size(), kIniValueChars);
 }
+
+TEST_F(IniTest, LongSectionsAreReadWhole) {
+    // 10,000 patterns make a key list of about 49,000 characters, three times the first buffer.
+    constexpr int kCount = 10000;
+    std::string text = "[URLsGroups]\r\n0=Big\r\n[Big_URLs]\r\n";
+    for (int i = 0; i < kCount; ++i) text += std::to_string(i) + "=site" + std::to_string(i) + ".example\r\n";
+    IniFile f(fixture(L"long.ini", text));
+    EXPECT_EQ(f.keyNames(L"Big_URLs").size(), size_t{kCount});
+    const auto patterns = sf::readGroupPatterns(f, L"Big");
+    ASSERT_EQ(patterns.size(), size_t{kCount});
+    EXPECT_EQ(patterns.back(), L"site9999.example");
+}
