@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <unordered_map>
+
 #include "base/Strings.h"
 
 namespace gv {
@@ -133,6 +135,58 @@ bool IniFile::writeString(std::wstring_view section, std::wstring_view key, std:
     if (path_.empty()) return false;
     const std::string s = toAnsi(oneLine(section)), k = toAnsi(oneLine(key)), v = toAnsi(oneLine(value));
     return WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), ansiPath_.c_str()) != FALSE;
+}
+
+bool IniFile::writeEntries(std::wstring_view section,
+                           const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+    if (path_.empty()) return false;
+    const std::string s = toAnsi(oneLine(section));
+    const std::string all = readWholeList([&](char* buf, DWORD size) {
+        return GetPrivateProfileSectionA(s.c_str(), buf, size, ansiPath_.c_str());
+    });
+    // The section's lines as stored, each with its key as the profile functions match it.
+    struct Line {
+        std::string key;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    std::unordered_map<std::string, size_t> firstOfKey;
+    auto keyOf = [](std::string_view name) {
+        std::string k(name);
+        const auto b = k.find_first_not_of(" \t"), e = k.find_last_not_of(" \t");
+        k = b == std::string::npos ? std::string() : k.substr(b, e - b + 1);
+        CharUpperBuffA(k.data(), static_cast<DWORD>(k.size()));
+        return k;
+    };
+    for (std::string_view line : splitList(all)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string key = keyOf(line.substr(0, eq));
+        firstOfKey.try_emplace(key, lines.size());
+        lines.push_back({std::move(key), std::string(line)});
+    }
+    for (const auto& [name, value] : entries) {
+        std::string k = toAnsi(oneLine(name)), v = toAnsi(oneLine(value));
+        for (std::string* t : {&k, &v})
+            for (char& c : *t)
+                if (c == '\0') c = ' ';
+        std::string text = k + "=" + v;
+        std::string key = keyOf(k);
+        if (auto it = firstOfKey.find(key); it != firstOfKey.end()) {
+            lines[it->second].text = std::move(text);
+        } else {
+            firstOfKey.emplace(key, lines.size());
+            lines.push_back({std::move(key), std::move(text)});
+        }
+    }
+    std::string block;
+    for (const auto& line : lines) block.append(line.text).push_back('\0');
+    block.push_back('\0');
+    return WritePrivateProfileSectionA(s.c_str(), block.c_str(), ansiPath_.c_str()) != FALSE;
+}
+
+void IniFile::flush() {
+    if (!path_.empty()) WritePrivateProfileStringA(nullptr, nullptr, nullptr, ansiPath_.c_str());
 }
 
 bool IniFile::writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value) {

@@ -48,6 +48,15 @@ public:
     [[nodiscard]] bool writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
     [[nodiscard]] bool writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value);
     [[nodiscard]] bool writeBool(std::wstring_view section, std::wstring_view key, bool value);
+    // Writes several keys of one section with a single rewrite of that section, for long lists
+    // where one call per key rewrites the whole file each time. As for writeString, each key
+    // replaces the value of the first key of its name (without regard to case) where it stands,
+    // a new key goes to the end of the section and every other key of the section stays; only
+    // comments and lines without "=" inside this section are not kept.
+    [[nodiscard]] bool writeEntries(std::wstring_view section,
+                                    const std::vector<std::pair<std::wstring, std::wstring>>& entries);
+    // Writes out whatever the system still holds of this file in its cache.
+    void flush();
 
 private:
     std::wstring path_;
