@@ -1,0 +1,235 @@
+// The program's modal dialogs driven in this process under Xvfb, through the main window's
+// commands: export and import (boxes, file name, captions, the group page that an import
+// removes). A screenshot of each dialog is kept.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "config/engine/Exchange.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
+#include "config/ui/Resources.h"
+#include "config/ui/dialogs/DialogsRes.h"
+#include "platform/App.h"
+#include "store/Registry.h"
+#include "store/RegistryLayout.h"
+#include "store/UserContext.h"
+#include "store/ini/IniFile.h"
+#include "store/ini/SettingsFile.h"
+#include "store/services/Encriptor.h"
+
+namespace gv {
+namespace {
+
+using test::pumpFor;
+using test::pumpUntil;
+
+constexpr wchar_t kUser[] = L"GVDLG_A";
+const std::wstring kUserKey = std::wstring(L"GatevaneTest_") + kUser;
+
+// Runs `act` once on the first visible window of this thread captioned `caption` (from a timer
+// that the modal loop of the dialog dispatches), then stops.
+struct DialogDriver {
+    static inline std::wstring caption;
+    static inline std::function<void(HWND)> act;
+    static inline bool done = false;
+    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
+        if (!IsWindowVisible(hwnd) || windowText(hwnd) != caption) return TRUE;
+        done = true;
+        act(hwnd);
+        return FALSE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
+        if (!done) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
+        if (done) KillTimer(nullptr, id);
+    }
+    // Sends `command` to `frm` while the driver answers the dialog it opens.
+    static bool run(HWND frm, int command, std::wstring dialogCaption, std::function<void(HWND)> action) {
+        caption = std::move(dialogCaption);
+        act = std::move(action);
+        done = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &tick);
+        SendMessageW(frm, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        KillTimer(nullptr, timer);
+        return done;
+    }
+};
+
+void click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))); }
+std::wstring itemText(HWND dialog, int id) { return windowText(GetDlgItem(dialog, id)); }
+
+void shoot(HWND dialog, const wchar_t* name) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pumpFor(200);
+    int colours = 0;
+    EXPECT_TRUE(test::saveWindowBitmap(dialog, test::artifactFolder() + L"\\" + name, &colours));
+    EXPECT_GT(colours, 2) << "the capture is blank";
+}
+
+// Keeps the default user's program values that the dialogs write, and puts them back.
+class DefaultProgramValues {
+public:
+    DefaultProgramValues() {
+        reg_.setRootKey(HKEY_USERS);
+        if (!reg_.openKey(layout::kDefaultUserProgramKey, true)) return;
+        for (const wchar_t* name : kNames) old_.push_back({name, reg_.tryReadString(name), reg_.tryReadInteger(name)});
+    }
+    ~DefaultProgramValues() {
+        for (const auto& v : old_) {
+            (void)reg_.deleteValue(v.name);
+            if (v.text) (void)reg_.writeString(v.name, *v.text);
+            if (v.number) (void)reg_.writeInteger(v.name, *v.number);
+        }
+    }
+    Registry& reg() { return reg_; }
+
+private:
+    static constexpr const wchar_t* kNames[] = {layout::kExpURLsFN, layout::kExtSet, layout::kUseExtSet};
+    struct Saved {
+        const wchar_t* name;
+        std::optional<std::wstring> text;
+        std::optional<DWORD> number;
+    };
+    Registry reg_;
+    std::vector<Saved> old_;
+};
+
+class DialogsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        OleInitialize(nullptr);
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&icc);
+    }
+    void SetUp() override {
+        Application::instance().reset();
+        Application::instance().setTitle(kAppTitle);
+        Application::instance().setShowMainForm(false);
+        SetMessages(&messages);
+        RouteKitMessagesToEngine();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(dir.c_str(), nullptr);
+        storePath = dir + L"\\gatevane.dat";
+        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
+        deleteKeyTree(HKEY_USERS, kUserKey);
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+        RegCloseKey(k);
+        frm = std::make_unique<TMainFrm>();
+        frm->hooks.isAdministrator = [] { return true; };
+        frm->hooks.checkAdminPassword = [] { return true; };
+        frm->hooks.initUsers = [] {
+            CurrentUser = GetCurrentUserName();
+            UserInfos = {{kUser, kUserKey, L"C:\\gv-fake\\a.dat"}};
+            SelectedUser = kUser;
+        };
+        ASSERT_TRUE(frm->Create(L""));
+        ShowWindow(frm->hwnd(), SW_SHOW);
+        pumpFor(50);
+    }
+    void TearDown() override {
+        frm.reset();
+        SettingsStore.reset();
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(dir.c_str());
+        SetMessages(nullptr);
+        Application::instance().reset();
+        Reg.closeKey();
+        deleteKeyTree(HKEY_USERS, kUserKey);
+        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + kUser);
+        Modified = false;
+    }
+
+    test::ScriptedMessages messages;
+    std::unique_ptr<TMainFrm> frm;
+    std::wstring dir, storePath;
+    DefaultProgramValues defaults;
+};
+
+TEST_F(DialogsTest, ExportAsksForAFileRemembersItAndWritesTheCheckedParts) {
+    ASSERT_TRUE(defaults.reg().writeString(layout::kExpURLsFN, L"C:\\last time.ini"));
+    const std::wstring file = dir + L"\\out.ini";
+    AddGroupNode(frm->tree(), L"Games", NewDefaultSpyInfo());
+    bool allChecked = true;
+    std::wstring shownName, enterMessage;
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_EXPORT, L"Export settings", [&](HWND d) {
+        for (int i = 0; i < kExchangeBoxCount; ++i) allChecked = allChecked && IsDlgButtonChecked(d, IDC_EXPIMP_BOX1 + i);
+        shownName = itemText(d, IDC_EXPIMP_FILE);
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to export :");
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the export file :");
+        shoot(d, L"dialog-export.bmp");
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, L"");
+        click(d, IDOK);  // no name: the dialog stays
+        enterMessage = messages.shown.empty() ? L"" : messages.shown.back();
+        for (int i = 0; i < kExchangeBoxCount; ++i)
+            if (i != kBoxWebSpy) CheckDlgButton(d, IDC_EXPIMP_BOX1 + i, BST_UNCHECKED);
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, (L"  \"" + file + L"\" ").c_str());
+        click(d, IDOK);
+    }));
+    EXPECT_TRUE(allChecked);
+    EXPECT_EQ(shownName, L"C:\\last time.ini");
+    EXPECT_EQ(enterMessage, L"Enter the export file ");
+    EXPECT_EQ(defaults.reg().tryReadString(layout::kExpURLsFN).value_or(L""), file);
+    const IniFile ini(file);
+    EXPECT_EQ(settingsfile::readGroupNames(ini), std::vector<std::wstring>{L"Games"});
+    EXPECT_EQ(settingsfile::readStamp(ini), L"");  // only the Web Spy box
+    EXPECT_FALSE(Modified);
+}
+
+TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
+    const std::wstring file = dir + L"\\in.ini";
+    std::ofstream(file.c_str(), std::ios::binary)
+        << "[URLsGroups]\r\n0=Imported\r\n[Imported]\r\nDisallow=1\r\n[PFavoritiesInfo]\r\nDAddFavorite=1\r\n";
+    AddGroupNode(frm->tree(), L"Old", NewDefaultSpyInfo());
+    const int oldGroup = WebSpyIndex + 1;
+    frm->OptTreeView().select(oldGroup);
+    ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage(); }));
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) {
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to import :");
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the import file :");
+        shoot(d, L"dialog-import.bmp");
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, file.c_str());
+        click(d, IDOK);
+    }));
+    EXPECT_TRUE(messages.shown.empty());
+    const TreeNode& spy = *WebSpyNode(frm->tree());
+    ASSERT_EQ(spy.childCount(), 1u);
+    EXPECT_EQ(spy.child(0).text(), L"Imported");
+    EXPECT_EQ(frm->OptTreeView().selectedIndex(), WebSpyIndex);
+    ASSERT_NE(frm->currentPage(), nullptr);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::Spy);
+    EXPECT_TRUE(frm->tree().nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>()->DAddFavorite);
+    EXPECT_TRUE(Modified);
+
+    // Cancel changes nothing; OK with a missing file says so and still marks the settings modified.
+    Modified = false;
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) { click(d, IDCANCEL); }));
+    EXPECT_FALSE(Modified);
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) {
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, (dir + L"\\missing.ini").c_str());
+        click(d, IDOK);
+    }));
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{kNoSettingsFileMsg});
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(WebSpyNode(frm->tree())->childCount(), 1u);
+}
+
+}  // namespace
+}  // namespace gv
