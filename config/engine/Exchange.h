@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,16 @@ ExchangeMode ExchangeModeFromText(std::wstring_view mode) noexcept;
 // ("ExtSet") for Update, the remembered name ("ExpURLsFN") otherwise; empty when the key or value
 // is missing. True only for Update with a regular file at that name.
 bool PrepareExchangeFile(ExchangeChoice& choice, ExchangeMode mode);
+
+// The program settings' choice of an external settings file ("ExtSet", "UseExtSet" of the default
+// user's program key); nullopt when the key cannot be opened.
+struct ExternalFileChoice {
+    std::wstring fileName;
+    bool use = false;
+};
+std::optional<ExternalFileChoice> ReadExternalFileChoice();
+// Writes both values; false when the key cannot be opened or a write fails.
+[[nodiscard]] bool WriteExternalFileChoice(const ExternalFileChoice& choice);
 
 // Remembers the dialog's file name as "ExpURLsFN" for the next export or import.
 void RememberExchangeFile(const std::wstring& fileName);

@@ -93,6 +93,21 @@ bool PrepareExchangeFile(ExchangeChoice& choice, ExchangeMode mode) {
     return false;
 }
 
+std::optional<ExternalFileChoice> ReadExternalFileChoice() {
+    Registry reg;
+    if (!openDefaultProgramKey(reg)) return std::nullopt;
+    ExternalFileChoice choice;
+    choice.fileName = reg.tryReadString(layout::kExtSet).value_or(L"");
+    choice.use = reg.tryReadBool(layout::kUseExtSet).value_or(false);
+    return choice;
+}
+
+bool WriteExternalFileChoice(const ExternalFileChoice& choice) {
+    Registry reg;
+    return openDefaultProgramKey(reg) && reg.writeString(layout::kExtSet, choice.fileName) &&
+           reg.writeBool(layout::kUseExtSet, choice.use);
+}
+
 void RememberExchangeFile(const std::wstring& fileName) {
     Registry reg;
     if (openDefaultProgramKey(reg)) (void)reg.writeString(layout::kExpURLsFN, fileName);

@@ -28,6 +28,8 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
         HGDIOBJ old = SelectObject(mem, dib.get());
         // The window as the screen shows it (under Xvfb nothing covers it).
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        // Wine hands painted pixels to the display from its message loop, not at once.
+        pumpFor(100);
         ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         SelectObject(mem, old);
     }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,12 +20,15 @@
 #include "config/ui/Program.h"
 #include "config/ui/Resources.h"
 #include "config/ui/dialogs/DialogsRes.h"
+#include "config/ui/dialogs/TOptForm.h"
+#include "config/ui/dialogs/TPass.h"
 #include "platform/App.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
+#include "store/services/AdminPassword.h"
 #include "store/services/Encriptor.h"
 
 namespace gv {
@@ -36,31 +40,40 @@ using test::pumpUntil;
 constexpr wchar_t kUser[] = L"GVDLG_A";
 const std::wstring kUserKey = std::wstring(L"GatevaneTest_") + kUser;
 
-// Runs `act` once on the first visible window of this thread captioned `caption` (from a timer
-// that the modal loop of the dialog dispatches), then stops.
+// Answers the dialogs that a command opens, one step per dialog in order: each step runs once on
+// the first visible window of this thread with its caption (from a timer that the dialogs' modal
+// loops dispatch). A step may open the next dialog itself.
 struct DialogDriver {
-    static inline std::wstring caption;
-    static inline std::function<void(HWND)> act;
-    static inline bool done = false;
+    struct Step {
+        std::wstring caption;
+        std::function<void(HWND)> act;
+    };
+    static inline std::deque<Step> steps;
+    static inline int done = 0;
     static BOOL CALLBACK find(HWND hwnd, LPARAM) {
-        if (!IsWindowVisible(hwnd) || windowText(hwnd) != caption) return TRUE;
-        done = true;
-        act(hwnd);
+        if (steps.empty() || !IsWindowVisible(hwnd) || windowText(hwnd) != steps.front().caption) return TRUE;
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        ++done;
+        step.act(hwnd);
         return FALSE;
     }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
-        if (!done) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
-        if (done) KillTimer(nullptr, id);
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!steps.empty()) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
     }
-    // Sends `command` to `frm` while the driver answers the dialog it opens.
-    static bool run(HWND frm, int command, std::wstring dialogCaption, std::function<void(HWND)> action) {
-        caption = std::move(dialogCaption);
-        act = std::move(action);
-        done = false;
+    // Sends `command` to `frm` while the steps answer the dialogs; true when every step ran.
+    static bool run(HWND frm, int command, std::vector<Step> answers) {
+        steps.assign(answers.begin(), answers.end());
+        done = 0;
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, &tick);
         SendMessageW(frm, WM_COMMAND, MAKEWPARAM(command, 0), 0);
         KillTimer(nullptr, timer);
-        return done;
+        const bool all = steps.empty();
+        steps.clear();
+        return all;
+    }
+    static bool run(HWND frm, int command, std::wstring caption, std::function<void(HWND)> act) {
+        return run(frm, command, std::vector<Step>{{std::move(caption), std::move(act)}});
     }
 };
 
@@ -68,8 +81,10 @@ void click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id
 std::wstring itemText(HWND dialog, int id) { return windowText(GetDlgItem(dialog, id)); }
 
 void shoot(HWND dialog, const wchar_t* name) {
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    pumpFor(200);
+    // The capture reads the screen: nothing may stand over the dialog.
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(dialog);
+    pumpFor(100);
     int colours = 0;
     EXPECT_TRUE(test::saveWindowBitmap(dialog, test::artifactFolder() + L"\\" + name, &colours));
     EXPECT_GT(colours, 2) << "the capture is blank";
@@ -229,6 +244,72 @@ TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
     EXPECT_EQ(messages.shown, std::vector<std::wstring>{kNoSettingsFileMsg});
     EXPECT_TRUE(Modified);
     EXPECT_EQ(WebSpyNode(frm->tree())->childCount(), 1u);
+}
+
+TEST_F(DialogsTest, ProgramSettingsShowAndStoreTheExternalFileChoice) {
+    ASSERT_TRUE(defaults.reg().writeString(layout::kExtSet, L"C:\\shared\\settings.ini"));
+    ASSERT_TRUE(defaults.reg().writeBool(layout::kUseExtSet, true));
+    bool externalShown = false, editEnabled = false;
+    std::wstring shownName;
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_SETTINGS, L"Program settings", [&](HWND d) {
+        externalShown = IsDlgButtonChecked(d, IDC_PROGSET_EXTERNAL) == BST_CHECKED;
+        editEnabled = IsWindowEnabled(GetDlgItem(d, IDC_PROGSET_FILE));
+        shownName = itemText(d, IDC_PROGSET_FILE);
+        shoot(d, L"dialog-program-settings.bmp");
+        SetDlgItemTextW(d, IDC_PROGSET_FILE, L"");
+        click(d, IDOK);  // the external file without a name: the dialog stays
+        SetDlgItemTextW(d, IDC_PROGSET_FILE, L"\"C:\\pasted.ini\"");
+        CheckRadioButton(d, IDC_PROGSET_LOCAL, IDC_PROGSET_EXTERNAL, IDC_PROGSET_LOCAL);
+        click(d, IDC_PROGSET_LOCAL);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_PROGSET_FILE)));
+        click(d, IDOK);
+    }));
+    EXPECT_TRUE(externalShown);
+    EXPECT_TRUE(editEnabled);
+    EXPECT_EQ(shownName, L"C:\\shared\\settings.ini");
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{kSetUpExternalFileMsg});
+    EXPECT_EQ(defaults.reg().tryReadString(layout::kExtSet).value_or(L""), L"C:\\pasted.ini");
+    EXPECT_EQ(defaults.reg().tryReadBool(layout::kUseExtSet), std::optional<bool>(false));
+
+    // Cancel writes nothing.
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_SETTINGS, L"Program settings", [&](HWND d) {
+        CheckRadioButton(d, IDC_PROGSET_LOCAL, IDC_PROGSET_EXTERNAL, IDC_PROGSET_EXTERNAL);
+        click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(defaults.reg().tryReadBool(layout::kUseExtSet), std::optional<bool>(false));
+}
+
+TEST_F(DialogsTest, ThePasswordIsKeptAsASaltedHashAndTwoEmptyEntriesRemoveIt) {
+    auto storedPassword = [&] { return TEncriptor(storePath, true).ReadText(settings::kAdminPass, L""); };
+    std::wstring confirmAfterMismatch = L"unchanged";
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_PASSWORD, L"Administrator Password", [&](HWND d) {
+        EXPECT_EQ(itemText(d, IDC_ADMINPASS_ENTER), L"");
+        SetDlgItemTextW(d, IDC_ADMINPASS_ENTER, L"Secret\u00e9");
+        SetDlgItemTextW(d, IDC_ADMINPASS_CONFIRM, L"secret\u00e9");  // letter case counts
+        shoot(d, L"dialog-admin-password.bmp");
+        click(d, IDOK);
+        confirmAfterMismatch = itemText(d, IDC_ADMINPASS_CONFIRM);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_ADMINPASS_CONFIRM));
+        SetDlgItemTextW(d, IDC_ADMINPASS_CONFIRM, L"Secret\u00e9");
+        // Enter acts as OK.
+        PostMessageW(GetDlgItem(d, IDC_ADMINPASS_CONFIRM), WM_KEYDOWN, VK_RETURN, 0);
+    }));
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{kConfirmPasswordMsg});
+    EXPECT_EQ(confirmAfterMismatch, L"");
+    const std::wstring stored = storedPassword();
+    EXPECT_TRUE(isAdminPasswordHash(stored)) << "the password itself is never stored";
+    EXPECT_TRUE(verifyAdminPassword(stored, L"Secret\u00e9"));
+    EXPECT_EQ(stored.find(L"Secret"), std::wstring::npos);
+
+    // Through "Change password" of the program settings; Cancel there keeps the new password.
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_SETTINGS,
+                                  {{L"Program settings", [](HWND d) {
+                                        click(d, IDC_PROGSET_CHANGEPASS);
+                                        click(d, IDCANCEL);
+                                    }},
+                                   {L"Administrator Password", [](HWND d) { click(d, IDOK); }}}));
+    EXPECT_EQ(storedPassword(), L"") << "two empty entries remove the password";
+    EXPECT_TRUE(CheckAdminPassword()) << "no password: start-up asks for none";
 }
 
 }  // namespace
