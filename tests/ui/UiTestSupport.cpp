@@ -1,10 +1,16 @@
 // Screenshots and artifact paths for the window tests.
 #include "UiTestSupport.h"
 
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
 #include <cstdio>
 #include <set>
 
 #include "base/Unique.h"
+#include "config/ui/Program.h"
+#include "platform/App.h"
 
 namespace gv::test {
 
@@ -68,6 +74,35 @@ std::wstring artifactFolder() {
     else folder = L".\\artifacts";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
+}
+
+ProgramGlobals::ProgramGlobals(ScriptedMessages& messages, const std::wstring& storeName) {
+    Application::instance().reset();
+    Application::instance().setTitle(kAppTitle);
+    Application::instance().setShowMainForm(false);
+    SetMessages(&messages);
+    RouteKitMessagesToEngine();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    storePath_ = std::wstring(temp) + storeName;
+    DeleteFileW(storePath_.c_str());
+    SettingsStore = std::make_unique<TEncriptor>(storePath_, true);
+    savedPlatform_ = userPlatform();
+    userPlatform().isNT = true;
+}
+
+ProgramGlobals::~ProgramGlobals() {
+    userPlatform() = savedPlatform_;
+    SettingsStore.reset();
+    DeleteFileW(storePath_.c_str());
+    SetMessages(nullptr);
+    Application::instance().reset();
+}
+
+void initWindowTestSuite() {
+    OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
 }
 
 }  // namespace gv::test

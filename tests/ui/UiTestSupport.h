@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/engine/Messages.h"
+#include "store/UserPlatform.h"
 
 namespace gv::test {
 
@@ -55,5 +56,23 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours 
 
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
+
+// The program's globals as a window test needs them, restored at the end: the application object
+// reset with the title "Gatevane", the scripted messages installed (the kit's own too), a fresh
+// settings store in the temporary folder, and the user platform saved (an NT family machine).
+class ProgramGlobals {
+public:
+    ProgramGlobals(ScriptedMessages& messages, const std::wstring& storeName);
+    ~ProgramGlobals();
+    ProgramGlobals(const ProgramGlobals&) = delete;
+    ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+
+private:
+    std::wstring storePath_;
+    UserPlatform savedPlatform_;
+};
+
+// COM and the common controls for a test suite's windows.
+void initWindowTestSuite();
 
 }  // namespace gv::test

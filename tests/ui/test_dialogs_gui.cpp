@@ -120,23 +120,14 @@ private:
 
 class DialogsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
     void SetUp() override {
-        Application::instance().reset();
-        Application::instance().setTitle(kAppTitle);
-        Application::instance().setShowMainForm(false);
-        SetMessages(&messages);
-        RouteKitMessagesToEngine();
+        globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_dialogs_test.dat");
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
+        storePath = std::wstring(temp) + L"gv_dialogs_test.dat";
         dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(dir.c_str(), nullptr);
-        storePath = dir + L"\\gatevane.dat";
-        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
         deleteKeyTree(HKEY_USERS, kUserKey);
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -155,7 +146,6 @@ protected:
     }
     void TearDown() override {
         frm.reset();
-        SettingsStore.reset();
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
         if (h != INVALID_HANDLE_VALUE) {
@@ -164,8 +154,7 @@ protected:
             FindClose(h);
         }
         RemoveDirectoryW(dir.c_str());
-        SetMessages(nullptr);
-        Application::instance().reset();
+        globals.reset();
         Reg.closeKey();
         deleteKeyTree(HKEY_USERS, kUserKey);
         deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + kUser);
@@ -173,6 +162,7 @@ protected:
     }
 
     test::ScriptedMessages messages;
+    std::unique_ptr<test::ProgramGlobals> globals;
     std::unique_ptr<TMainFrm> frm;
     std::wstring dir, storePath;
     DefaultProgramValues defaults;

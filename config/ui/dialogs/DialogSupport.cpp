@@ -9,17 +9,6 @@
 
 namespace gv::dlg {
 
-void centreOnOwner(HWND dialog) {
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    if (!owner) return;
-    RECT o{}, d{};
-    GetWindowRect(owner, &o);
-    GetWindowRect(dialog, &d);
-    const int w = d.right - d.left, h = d.bottom - d.top;
-    SetWindowPos(dialog, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 namespace {
 
 std::optional<std::wstring> systemOpenDialog(HWND owner) {

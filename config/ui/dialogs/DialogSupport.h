@@ -9,9 +9,6 @@
 
 namespace gv::dlg {
 
-// Moves a dialog so that it stands centred on its owner; nothing when it has none.
-void centreOnOwner(HWND dialog);
-
 // The file-open dialog with the filter "All files (*.*)"; the chosen full path, nothing when
 // cancelled. Tests replace it through fileBrowser().
 std::optional<std::wstring> browseForFile(HWND owner);

@@ -17,7 +17,7 @@ BOOL TOptForm::onInit() {
     SetDlgItemTextW(hwnd(), IDC_PROGSET_FILE, choice.fileName.c_str());
     CheckRadioButton(hwnd(), IDC_PROGSET_LOCAL, IDC_PROGSET_EXTERNAL, choice.use ? IDC_PROGSET_EXTERNAL : IDC_PROGSET_LOCAL);
     RadioButton2Click();
-    dlg::centreOnOwner(hwnd());
+    centreOnOwner(hwnd());
     return TRUE;
 }
 

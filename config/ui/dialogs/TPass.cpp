@@ -15,7 +15,7 @@ INT_PTR TPass::show(HWND owner) { return runModal(GetModuleHandleW(nullptr), IDD
 
 BOOL TPass::onInit() {
     for (int id : {IDC_ADMINPASS_ENTER, IDC_ADMINPASS_CONFIRM}) SendDlgItemMessageW(hwnd(), id, EM_SETPASSWORDCHAR, L'*', 0);
-    dlg::centreOnOwner(hwnd());
+    centreOnOwner(hwnd());
     return TRUE;
 }
 

@@ -27,7 +27,7 @@ BOOL Texpimpfrm::onInit() {
         CheckDlgButton(hwnd(), IDC_EXPIMP_BOX1 + i, choice.boxes[i] ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessageW(hwnd(), IDC_EXPIMP_FILE, EM_LIMITTEXT, 255, 0);
     SetDlgItemTextW(hwnd(), IDC_EXPIMP_FILE, dlg::cleanFileName(choice.fileName).c_str());
-    dlg::centreOnOwner(hwnd());
+    centreOnOwner(hwnd());
     return TRUE;
 }
 
