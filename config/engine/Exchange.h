@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "config/engine/OptionTree.h"
-#include "store/GroupValues.h"
 
 namespace gv {
 
@@ -73,10 +72,6 @@ bool ExchangeChoiceComplete(const ExchangeChoice& choice) noexcept;
 // The export's stamp for a moment: the user's short date, a blank, the long time; the time is left
 // out at exactly midnight.
 std::wstring ExportStamp(const SYSTEMTIME& localTime);
-
-// A group record as the settings file carries it (password scrambled with `scrambleKey`), and back.
-GroupValues SpyInfoValues(const TSpyInfo& record, const std::wstring& scrambleKey);
-void SetSpyInfoValues(TSpyInfo& record, const GroupValues& values, const std::wstring& scrambleKey);
 
 // Writes the chosen parts of the records into the file. The file is written as a copy in its folder
 // (keeping every other section and key as they stand) that replaces it in one move, so a reader

@@ -6,6 +6,7 @@
 #include "base/Strings.h"
 #include "config/engine/Messages.h"
 #include "config/engine/PageTables.h"
+#include "config/engine/SettingsEngine.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/ini/IniFile.h"
@@ -155,7 +156,7 @@ void SetSpyInfoValues(TSpyInfo& r, const GroupValues& v, const std::wstring& scr
     r.FinishHour = v.FinishHour;
     r.StartMin = v.StartMin;
     r.FinishMin = v.FinishMin;
-    r.Password = DecodePassword(scrambleKey, v.EncodedPassword);
+    r.Password = v.EncodedPassword.empty() ? std::wstring() : DecodePassword(scrambleKey, v.EncodedPassword);
 }
 
 int ExchangeBoxOfNode(int node) noexcept {

@@ -3,6 +3,7 @@
 
 #include "config/engine/Messages.h"
 #include "config/engine/PageTables.h"
+#include "config/engine/SettingsEngine.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
 #include "store/services/PasswordScrambling.h"

@@ -9,8 +9,10 @@
 #include <set>
 
 #include "base/Unique.h"
+#include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "platform/App.h"
+#include "store/UserContext.h"
 
 namespace gv::test {
 
@@ -97,6 +99,21 @@ ProgramGlobals::~ProgramGlobals() {
     DeleteFileW(storePath_.c_str());
     SetMessages(nullptr);
     Application::instance().reset();
+}
+
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+    auto frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = [user, keyName] {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
+        SelectedUser = user;
+    };
+    if (!frm->Create(L"")) return nullptr;
+    ShowWindow(frm->hwnd(), SW_SHOW);
+    pumpFor(50);
+    return frm;
 }
 
 void initWindowTestSuite() {

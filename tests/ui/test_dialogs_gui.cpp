@@ -132,17 +132,8 @@ protected:
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
         RegCloseKey(k);
-        frm = std::make_unique<TMainFrm>();
-        frm->hooks.isAdministrator = [] { return true; };
-        frm->hooks.checkAdminPassword = [] { return true; };
-        frm->hooks.initUsers = [] {
-            CurrentUser = GetCurrentUserName();
-            UserInfos = {{kUser, kUserKey, L"C:\\gv-fake\\a.dat"}};
-            SelectedUser = kUser;
-        };
-        ASSERT_TRUE(frm->Create(L""));
-        ShowWindow(frm->hwnd(), SW_SHOW);
-        pumpFor(50);
+        frm = test::startMainWindow(kUser, kUserKey);
+        ASSERT_NE(frm, nullptr);
     }
     void TearDown() override {
         frm.reset();

@@ -16,12 +16,12 @@
 #include "base/Unique.h"
 #include "config/engine/CommandLineModes.h"
 #include "config/engine/SettingsEngine.h"
-#include "helper/CheckWindow.h"
 #include "helper/HelperState.h"
 #include "helper/SiteCheck.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
+#include "tests/helper/HelperFixture.h"
 
 namespace gv {
 namespace {
@@ -74,14 +74,6 @@ bool waitFor(const std::function<bool()>& done, int ms = 30000) {
     }
     return true;
 }
-
-class QuietWindow final : public TCheckWindow {
-public:
-    std::optional<bool> toolBarShown() override { return true; }
-    bool quit() override { return false; }
-    void resumeWatcher() override {}
-    void pauseWatcher() override {}
-};
 
 class ModesTest : public ::testing::Test {
 protected:
@@ -200,7 +192,7 @@ TEST_F(ModesTest, UpdateImportsTheExternalFileForTheRunningUser) {
         v.CurrentUser = GetCurrentUserName();
         v.UseExtSet = false;
     });
-    QuietWindow window;
+    test::FakeWindow window;
     EXPECT_TRUE(IsUrlBlocked(window, L"http://www.blocked.example/page"));
     EXPECT_FALSE(IsUrlBlocked(window, L"http://www.allowed.example/"));
 }
