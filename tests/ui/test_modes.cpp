@@ -2,7 +2,7 @@
 // isolated_prefix.sh): "/I" registers the library beside the program and rewrites the uninstall
 // entry, "/U" resets the user with the backed-up texts restored, deletes the program's keys,
 // unregisters the library and starts the uninstaller, "/UPDATE" imports the external settings
-// file into the running user's registry where the helper's check enforces it.
+// file into the running user's registry, where a helper object in the test browser enforces it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,12 +16,13 @@
 #include "base/Unique.h"
 #include "config/engine/CommandLineModes.h"
 #include "config/engine/SettingsEngine.h"
+#include "helper/Alert.h"
 #include "helper/HelperState.h"
-#include "helper/SiteCheck.h"
+#include "helper/WaylockOP.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
-#include "tests/helper/HelperFixture.h"
+#include "tests/browser/TestBrowser.h"
 
 namespace gv {
 namespace {
@@ -188,13 +189,28 @@ TEST_F(ModesTest, UpdateImportsTheExternalFileForTheRunningUser) {
               1u);
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, std::wstring(layout::kGroupsKey) + L"\\Blocked"));
 
-    helperState().updateValues([](THelperValues& v) {
-        v.CurrentUser = GetCurrentUserName();
-        v.UseExtSet = false;
-    });
-    test::FakeWindow window;
-    EXPECT_TRUE(IsUrlBlocked(window, L"http://www.blocked.example/page"));
-    EXPECT_FALSE(IsUrlBlocked(window, L"http://www.allowed.example/"));
+    // A helper object in the test browser, checking against the running user's registry.
+    const std::wstring blockPage = folder_ + L"blocked.htm";
+    std::ofstream(blockPage.c_str(), std::ios::binary) << "<html>blocked</html>";
+    SetAlertSink([](std::wstring_view, std::wstring_view) {});
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        Microsoft::WRL::ComPtr<test::TestBrowser> browser = test::TestBrowser::Create();
+        Microsoft::WRL::ComPtr<IObjectWithSite> site;
+        ASSERT_EQ(TWaylockOP::Create(IID_PPV_ARGS(&site)), S_OK);
+        ASSERT_EQ(site->SetSite(static_cast<IWebBrowser2*>(browser.Get())), S_OK);
+        helperState().updateValues([&](THelperValues& v) {
+            v.CurrentUser = GetCurrentUserName();
+            v.BlockPage = blockPage;
+            v.UseExtSet = false;
+        });
+        EXPECT_TRUE(browser->fireBeforeNavigate2(L"http://www.blocked.example/page"));
+        EXPECT_FALSE(browser->fireBeforeNavigate2(L"http://www.allowed.example/"));
+        browser->fireOnQuit();
+    }
+    CoUninitialize();
+    SetAlertSink(nullptr);
+    DeleteFileW(blockPage.c_str());
 }
 
 }  // namespace
