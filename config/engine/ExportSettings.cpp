@@ -60,8 +60,14 @@ public:
         if (!tried_) return true;
         if (!ready_) return false;
         ini_.flush();
-        if (!MoveFileExW(copy_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return false;
+        // A browser helper reading the file at this moment holds it open without delete sharing,
+        // which refuses the move for the length of one read: try again for a short while.
+        for (int attempt = 0;; ++attempt) {
+            if (MoveFileExW(copy_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+            const DWORD error = GetLastError();
+            if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 40) return false;
+            Sleep(50);
+        }
         copy_.clear();
         return true;
     }

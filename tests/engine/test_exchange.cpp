@@ -219,6 +219,15 @@ TEST_F(ExchangeTest, AFailedExportLeavesTheFileAsItWasWithOneMessage) {
     EXPECT_FALSE(ExportSettings(tree_, nowhere));
     EXPECT_EQ(messages_.messages, (std::vector<std::wstring>{kCannotExportMsg, kCannotExportMsg}));
     EXPECT_EQ(fileText(file_), before);
+
+    // A reader that keeps the file open without delete sharing all along: the file stays whole.
+    HANDLE reader = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ExportSettings(tree_, choice({kBoxFavorities})));
+    CloseHandle(reader);
+    EXPECT_EQ(messages_.messages.size(), 3u);
+    EXPECT_EQ(fileText(file_), before);
+    EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
 }
 
 TEST_F(ExchangeTest, ARoundTripGivesBackEveryFieldTheFileCarries) {
