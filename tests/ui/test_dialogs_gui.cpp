@@ -19,6 +19,7 @@
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "config/ui/Resources.h"
+#include "config/ui/dialogs/DialogSupport.h"
 #include "config/ui/dialogs/DialogsRes.h"
 #include "config/ui/dialogs/TOptForm.h"
 #include "config/ui/dialogs/TPass.h"
@@ -201,7 +202,12 @@ TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
         EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to import :");
         EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the import file :");
         shoot(d, L"dialog-import.bmp");
-        SetDlgItemTextW(d, IDC_EXPIMP_FILE, file.c_str());
+        // The browse button puts the picked file's name in the box.
+        const auto systemBrowser = dlg::fileBrowser();
+        dlg::fileBrowser() = [&](HWND) { return std::optional<std::wstring>(L" \"" + file + L"\""); };
+        click(d, IDC_EXPIMP_BROWSE);
+        dlg::fileBrowser() = systemBrowser;
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_FILE), file);
         click(d, IDOK);
     }));
     EXPECT_TRUE(messages.shown.empty());
