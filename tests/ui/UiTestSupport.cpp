@@ -9,8 +9,10 @@
 #include <set>
 
 #include "base/Unique.h"
+#include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "platform/App.h"
+#include "store/UserContext.h"
 
 namespace gv::test {
 
@@ -34,6 +36,8 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
         HGDIOBJ old = SelectObject(mem, dib.get());
         // The window as the screen shows it: window tests run one at a time, so nothing covers it.
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        // Wine hands painted pixels to the display from its message loop, not at once.
+        pumpFor(100);
         ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         SelectObject(mem, old);
     }
@@ -95,6 +99,21 @@ ProgramGlobals::~ProgramGlobals() {
     DeleteFileW(storePath_.c_str());
     SetMessages(nullptr);
     Application::instance().reset();
+}
+
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+    auto frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = [user, keyName] {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
+        SelectedUser = user;
+    };
+    if (!frm->Create(L"")) return nullptr;
+    ShowWindow(frm->hwnd(), SW_SHOW);
+    pumpFor(50);
+    return frm;
 }
 
 void initWindowTestSuite() {

@@ -5,11 +5,16 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/engine/Messages.h"
 #include "store/UserPlatform.h"
+
+namespace gv {
+class TMainFrm;
+}
 
 namespace gv::test {
 
@@ -71,6 +76,10 @@ private:
     std::wstring storePath_;
     UserPlatform savedPlatform_;
 };
+
+// The main window created as the program creates it and shown, for one user (an administrator,
+// no password asked) whose settings lie under HKEY_USERS\<keyName>; null when it cannot be made.
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName);
 
 // COM and the common controls for a test suite's windows.
 void initWindowTestSuite();
