@@ -152,4 +152,15 @@ HFONT defaultGuiFont() {
     return font ? static_cast<HFONT>(font.get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+void centreOnOwner(HWND window) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (!owner) return;
+    RECT o{}, d{};
+    GetWindowRect(owner, &o);
+    GetWindowRect(window, &d);
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    SetWindowPos(window, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace gv

@@ -71,5 +71,7 @@ private:
 std::wstring windowText(HWND hwnd);
 // The default GUI font of the dialogs, for the windows we create ourselves.
 HFONT defaultGuiFont();
+// Moves a window so that it stands centred on its owner (nothing when it has none).
+void centreOnOwner(HWND window);
 
 }  // namespace gv

@@ -63,7 +63,7 @@ protected:
                 if (equalsNoCase(names_[i], current_)) SendMessageW(list, CB_SETCURSEL, i, 0);
         }
         SendMessageW(list, CB_SETMINVISIBLE, 24, 0);
-        centreOnOwner();
+        centreOnOwner(hwnd());
         return TRUE;
     }
     bool onCommand(int id, int code, HWND ctrl) override {
@@ -72,16 +72,6 @@ protected:
     }
 
 private:
-    void centreOnOwner() {
-        HWND owner = GetWindow(hwnd(), GW_OWNER);
-        if (!owner) return;
-        RECT o{}, d{};
-        GetWindowRect(owner, &o);
-        GetWindowRect(hwnd(), &d);
-        const int w = d.right - d.left, h = d.bottom - d.top;
-        SetWindowPos(hwnd(), nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER);
-    }
     const std::vector<std::wstring>& names_;
     std::wstring current_;
 };
@@ -253,7 +243,11 @@ void TMainFrm::mirrorTree() {
 
 void TMainFrm::nodeAdded(TreeNode& node) {
     HTREEITEM parent = node.parent() ? static_cast<HTREEITEM>(node.parent()->viewItem) : nullptr;
-    node.viewItem = treeView_.insertItem(parent, node.text(), node.imageIndex());
+    // A group takes its place among the others by name, not always the last one.
+    const int at = node.index();
+    HTREEITEM after = node.parent() ? TVI_FIRST : TVI_LAST;
+    if (at > 0 && node.parent()) after = static_cast<HTREEITEM>(node.parent()->child(static_cast<std::size_t>(at - 1)).viewItem);
+    node.viewItem = treeView_.insertItem(parent, node.text(), node.imageIndex(), after);
 }
 
 void TMainFrm::nodeDeleting(TreeNode& node) {
