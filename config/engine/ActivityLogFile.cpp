@@ -21,7 +21,7 @@ std::wstring LogHeaderSection(std::wstring_view user) {
     return L"Web sites activity for the user : " + std::wstring(user);
 }
 
-LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, std::wstring_view date) {
+LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, std::wstring_view date, GrantRights grant) {
     if (path.empty()) return LogFileCreation::Failed;
     // CREATE_NEW decides in one step whether the file is ours: a file that someone put there,
     // even a moment ago, is never given away.
@@ -34,7 +34,7 @@ LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, 
         DeleteFileW(path.c_str());
         return LogFileCreation::Failed;
     }
-    (void)GrantFullAccess(path);
+    if (grant) (void)grant(path);
     return LogFileCreation::Created;
 }
 

@@ -12,9 +12,9 @@ namespace gv {
 
 namespace {
 
-wchar_t upperUnit(wchar_t c) noexcept {
+wchar_t lowerUnit(wchar_t c) noexcept {
     // One code unit at a time, as the registry's own comparison does (no surrogate pairs joined).
-    CharUpperBuffW(&c, 1);
+    CharLowerBuffW(&c, 1);
     return c;
 }
 
@@ -35,7 +35,7 @@ bool isSettingsFileSection(std::wstring_view name) {
 int CompareKeyNames(std::wstring_view a, std::wstring_view b) noexcept {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int d = static_cast<int>(upperUnit(a[i])) - static_cast<int>(upperUnit(b[i]));
+        const int d = static_cast<int>(lowerUnit(a[i])) - static_cast<int>(lowerUnit(b[i]));
         if (d) return d;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;

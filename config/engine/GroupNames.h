@@ -9,7 +9,8 @@
 namespace gv {
 
 // Compares two key names as the registry orders subkeys when it enumerates them: code unit by code
-// unit after upper-casing each one, then the shorter name first. Negative, 0 or positive.
+// unit after lower-casing each one, then the shorter name first (so "_" sorts before the letters).
+// Negative, 0 or positive.
 int CompareKeyNames(std::wstring_view a, std::wstring_view b) noexcept;
 
 // Why `name` cannot be given to a new group, as the sentence shown to the administrator; nothing
