@@ -27,6 +27,17 @@ public:
         return a;
     }
     void showError(const std::wstring& text) override { errors.push_back(text); }
+    // Yes/No questions: answered from `yesNo` (No when it runs out) and recorded with their caption.
+    std::deque<bool> yesNo;
+    std::vector<std::wstring> asked, captioned;
+    bool askYesNo(const std::wstring& text, const std::wstring& caption) override {
+        asked.push_back(text + L"|" + caption);
+        if (yesNo.empty()) return false;
+        const bool a = yesNo.front();
+        yesNo.pop_front();
+        return a;
+    }
+    void showCaptioned(const std::wstring& text, const std::wstring& caption) override { captioned.push_back(text + L"|" + caption); }
 };
 
 // Dispatches messages until `done` or the time is up; true when `done` held.

@@ -1,0 +1,131 @@
+// The main window in this process for page tests: the logged-on user's settings in throwaway
+// registry roots (machine, users and current user redirected for this process), scripted
+// messages, node selection, and the answer to a modal dialog while it runs.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
+#include "platform/App.h"
+#include "platform/MessageDlg.h"
+#include "store/UserContext.h"
+#include "tests/helper/RegistrySandbox.h"
+
+namespace gv::test {
+
+// Acts once on the first window of this thread with the caption given, from a thread timer that
+// runs inside the modal loop of the dialog; `seen` tells whether it showed.
+class DialogAnswer {
+public:
+    DialogAnswer(std::wstring caption, std::function<void(HWND)> act) {
+        caption_ = std::move(caption);
+        act_ = std::move(act);
+        seen_ = false;
+        timer_ = SetTimer(nullptr, 0, 30, &tick);
+    }
+    ~DialogAnswer() { KillTimer(nullptr, timer_); }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+    static bool seen() { return seen_; }
+
+private:
+    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
+        if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
+        seen_ = true;
+        act_(hwnd);
+        return FALSE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
+    }
+    static inline std::wstring caption_;
+    static inline std::function<void(HWND)> act_;
+    static inline bool seen_ = false;
+    UINT_PTR timer_ = 0;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        OleInitialize(nullptr);
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&icc);
+    }
+
+    void SetUp() override {
+        Application::instance().reset();
+        Application::instance().setTitle(kAppTitle);
+        Application::instance().setShowMainForm(false);
+        SetMessages(&messages);
+        RouteKitMessagesToEngine();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        storePath_ = std::wstring(temp) + L"gv_page_test_" + std::to_wstring(GetCurrentProcessId()) + L".dat";
+        DeleteFileW(storePath_.c_str());
+        SettingsStore = std::make_unique<TEncriptor>(storePath_, true);
+    }
+
+    void TearDown() override {
+        frm.reset();
+        SettingsStore.reset();
+        DeleteFileW(storePath_.c_str());
+        SetMessages(nullptr);
+        Application::instance().reset();
+        Reg.closeKey();
+        Modified = false;
+    }
+
+    // The logged-on user is the one selected: its settings live under the redirected HKEY_CURRENT_USER.
+    static void loggedOnUser() {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{CurrentUser, CurrentUser, L""}};
+        SelectedUser = CurrentUser;
+    }
+
+    void start() {
+        frm = std::make_unique<TMainFrm>();
+        frm->hooks.isAdministrator = [] { return true; };
+        frm->hooks.checkAdminPassword = [] { return true; };
+        frm->hooks.initUsers = &loggedOnUser;
+        ASSERT_TRUE(frm->Create(L""));
+        ShowWindow(frm->hwnd(), SW_SHOW);
+        pumpFor(50);
+    }
+
+    void selectNode(int index) {
+        frm->OptTreeView().select(index);
+        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() && frm->currentPage()->Node == frm->tree().nodeAt(index); }))
+            << index;
+    }
+
+    HWND control(int id) const { return GetDlgItem(frm->currentPage()->body(), id); }
+    void click(int id) { SendMessageW(control(id), BM_CLICK, 0, 0); }
+    void type(int id, const std::wstring& text) { SetWindowTextW(control(id), text.c_str()); }
+    bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
+    bool checkedBox(int id) const { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+    // Keeps a picture of `hwnd` under the build's artifacts and checks it is not blank.
+    void screenshot(HWND hwnd, const wchar_t* name) {
+        pumpFor(100);
+        int colours = 0;
+        EXPECT_TRUE(saveWindowBitmap(hwnd, artifactFolder() + L"\\" + name + L".bmp", &colours)) << name;
+        EXPECT_GT(colours, 4) << name;
+    }
+
+    // Declared first: every registry key the window writes lies in the sandbox, which goes last.
+    RegistrySandbox sandbox_{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};
+    ScriptedMessages messages;
+    std::unique_ptr<TMainFrm> frm;
+    std::wstring storePath_;
+};
+
+}  // namespace gv::test
