@@ -15,6 +15,7 @@
 #include "config/engine/SettingsEngine.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
+#include "config/ui/Resources.h"
 #include "platform/App.h"
 #include "platform/MessageDlg.h"
 #include "store/UserContext.h"
@@ -105,6 +106,12 @@ protected:
         frm->OptTreeView().select(index);
         ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() && frm->currentPage()->Node == frm->tree().nodeAt(index); }))
             << index;
+    }
+
+    // Presses Save as the administrator would (the command is enabled by the idle update first).
+    void save() {
+        Application::instance().runIdle();
+        SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
     }
 
     HWND control(int id) const { return GetDlgItem(frm->currentPage()->body(), id); }
