@@ -122,7 +122,10 @@ protected:
 
     // Keeps a picture of `hwnd` under the build's artifacts and checks it is not blank.
     void screenshot(HWND hwnd, const wchar_t* name) {
-        pumpFor(100);
+        // Other programs may share the display: this window comes to the top first.
+        SetForegroundWindow(hwnd);
+        BringWindowToTop(hwnd);
+        pumpFor(150);
         int colours = 0;
         EXPECT_TRUE(saveWindowBitmap(hwnd, artifactFolder() + L"\\" + name + L".bmp", &colours)) << name;
         EXPECT_GT(colours, 4) << name;

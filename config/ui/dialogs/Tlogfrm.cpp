@@ -32,7 +32,10 @@ BOOL Tlogfrm::onInit() {
     if (!placement().restore(hwnd())) centreOnOwner(hwnd());
     layout();
     LoadLogFile(pending_);
-    return TRUE;
+    // The text is shown from its start, nothing selected.
+    SetFocus(item(IDC_LOGMEMO));
+    SendDlgItemMessageW(hwnd(), IDC_LOGMEMO, EM_SETSEL, 0, 0);
+    return FALSE;
 }
 
 void Tlogfrm::LoadLogFile(const std::wstring& fileName) {
