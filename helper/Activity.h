@@ -48,7 +48,7 @@ public:
     // Hands a task to the browser thread; false when it could not be queued.
     using Poster = std::function<bool(std::function<void()>)>;
     // The action on the browser thread: go home or close as the idle flags say; the watcher
-    // pauses for each call that succeeded.
+    // pauses before each call and resumes when the call failed.
     using Action = std::function<void(TJvTimerThread&)>;
 
     // Null when the watcher cannot be created (the object's creation then fails).

@@ -25,6 +25,13 @@ std::wstring Application::programFolder() {
     return slash == std::wstring::npos ? std::wstring(L".\\") : path.substr(0, slash + 1);
 }
 
+void Application::releaseMainWindow(HWND hwnd) {
+    if (!hwnd || hwnd != main_) return;
+    main_ = nullptr;
+    idle_.clear();
+    preTranslate = nullptr;
+}
+
 void Application::terminate(int exitCode) {
     if (!terminated_) exitCode_ = exitCode;
     terminated_ = true;

@@ -27,6 +27,9 @@ public:
     // How the loop shows the main window (SW_SHOW, or SW_SHOWMAXIMIZED for a stored maximized place).
     void setMainShowCommand(int command) { showCommand_ = command; }
     HWND mainWindow() const { return main_; }
+    // The main window `hwnd` is being destroyed: forgets it with the idle handlers and the
+    // pre-translation, which serve it and point at its object. Other windows change nothing.
+    void releaseMainWindow(HWND hwnd);
 
     // Asks the loop to end with `exitCode`; safe before the loop runs.
     void terminate(int exitCode = 0);
@@ -35,7 +38,6 @@ public:
 
     // Runs after every burst of messages, as the action lists' update events.
     void addIdleHandler(std::function<void()> handler) { idle_.push_back(std::move(handler)); }
-    void clearIdleHandlers() { idle_.clear(); }
     void runIdle() noexcept;
 
     // Shows the main window (when asked) and runs the loop until terminate or WM_QUIT.

@@ -90,13 +90,6 @@ void TMainFrm::RegisterCommandDialog(int commandId, CommandDialog dialog) { comm
 TMainFrm::TMainFrm() { MainFrm = this; }
 
 TMainFrm::~TMainFrm() {
-    Application& app = Application::instance();
-    if (app.mainWindow() == hwnd()) {
-        // The loop's hooks point at this window.
-        app.clearIdleHandlers();
-        app.preTranslate = nullptr;
-        app.setMainWindow(nullptr);
-    }
     freePage();
     tree_.setObserver(nullptr);
     destroy();
@@ -134,9 +127,10 @@ bool TMainFrm::Create(const std::wstring& firstArgument) {
     // FormCreate: the start-up sequence.
     startup_ = RunStartup(*this, ModeFromArgument(firstArgument));
     if (startup_.terminate) {
-        app.terminate(startup_.exitCode);
+        // The box first: its modal loop would end at once on the quit message that terminate posts.
         if (!startup_.error.empty() && ModeFromArgument(firstArgument) == StartMode::Interactive)
             CurrentMessages().showError(startup_.error);
+        app.terminate(startup_.exitCode);
     } else if (!startup_.error.empty()) {
         // Shown once the window is on screen, so the box has the window behind it.
         PostMessageW(hwnd(), kShowStartupError, 0, 0);
@@ -639,6 +633,8 @@ LRESULT TMainFrm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // A window that never showed (a mode, a refused start) keeps the stored place as it was.
         if (shown_) placement().save(hwnd());
         freePage();
+        // The loop's idle handler and pre-translation point at this object, which may go next.
+        Application::instance().releaseMainWindow(hwnd());
         Application::instance().terminate(0);
         return 0;
     }

@@ -174,6 +174,11 @@ void TestBrowser::setOffersWebBrowser(bool offers) {
     offersWebBrowser_ = offers;
 }
 
+void TestBrowser::setQuitAction(std::function<void()> action) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quitAction_ = std::move(action);
+}
+
 std::vector<BrowserCall> TestBrowser::calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return calls_;
@@ -312,11 +317,24 @@ HRESULT TestBrowser::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, E
 
 // ---- The calls the helper makes
 
-HRESULT TestBrowser::GoHome() { return record(L"GoHome"); }
+HRESULT TestBrowser::GoHome() {
+    const HRESULT hr = record(L"GoHome");
+    if (SUCCEEDED(hr) && !fireBeforeNavigate2(kHomePage)) setLocationUrl(kHomePage);
+    return hr;
+}
 
 HRESULT TestBrowser::Stop() { return record(L"Stop"); }
 
-HRESULT TestBrowser::Quit() { return record(L"Quit"); }
+HRESULT TestBrowser::Quit() {
+    const HRESULT hr = record(L"Quit");
+    std::function<void()> action;
+    if (SUCCEEDED(hr)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        action = std::exchange(quitAction_, nullptr);
+    }
+    if (action) action();
+    return hr;
+}
 
 HRESULT TestBrowser::Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
                               VARIANT* Headers) {

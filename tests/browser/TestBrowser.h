@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -85,6 +86,12 @@ public:
     void setLocationUrl(std::wstring_view url);
     // When false the browser refuses IWebBrowser, IWebBrowserApp and IWebBrowser2 (an unusable site).
     void setOffersWebBrowser(bool offers);
+    // The page a GoHome goes to: a GoHome that succeeds fires its BeforeNavigate2 inside the call,
+    // as the browser does.
+    static constexpr wchar_t kHomePage[] = L"http://home.example/";
+    // The next Quit that succeeds runs `action` inside the call, as a browser that closes its window
+    // there (firing OnQuit, dropping its references to the helper).
+    void setQuitAction(std::function<void()> action);
 
     // Records.
     std::vector<BrowserCall> calls() const;
@@ -228,6 +235,7 @@ private:
     HWND hwnd_ = nullptr;
     std::wstring locationUrl_;
     bool offersWebBrowser_ = true;
+    std::function<void()> quitAction_;
 };
 
 }  // namespace gv::test

@@ -12,6 +12,7 @@
 #include "base/Strings.h"
 #include "helper/Activity.h"
 #include "helper/Alert.h"
+#include "helper/Module.h"
 #include "helper/SiteCheck.h"
 #include "helper/WaylockOP.h"
 #include "store/services/PasswordScrambling.h"
@@ -236,19 +237,33 @@ TEST_F(BrowserCheckTest, IdleWindowsGoHomeOrCloseOnTheirOwnThread) {
     EXPECT_FALSE(browser_->fireBeforeNavigate2(L"http://start/"));
     ASSERT_TRUE(pumpUntil([&] { return !browser_->callsOf(L"GoHome").empty(); }, 10000));
     EXPECT_EQ(browser_->callsOf(L"GoHome")[0].threadId, GetCurrentThreadId());
-    Sleep(4 * kIdleMinuteMs);
-    pumpUntil([] { return false; }, 4 * kIdlePeriodMs);
-    EXPECT_EQ(browser_->callsOf(L"GoHome").size(), 1u) << "the watcher pauses after its action";
+    // The test browser navigates to its home page inside GoHome; that navigation's check starts
+    // the idle count again, so the window goes home once more after the next idle minute.
+    ASSERT_TRUE(pumpUntil([&] { return browser_->callsOf(L"GoHome").size() >= 2; }, 10000))
+        << "the watcher counts again from the home page's navigation";
 
     setNumber(L"", L"InActive", 0);
     setNumber(L"", L"InActiveClose", 1);
-    EXPECT_FALSE(browser_->fireBeforeNavigate2(L"http://home/"));  // the home page's navigation resumes it
-    ASSERT_TRUE(pumpUntil([&] { return !browser_->callsOf(L"Quit").empty(); }, 10000));
+    // A Quit that fails leaves the watcher running: it asks again at its next pass.
+    browser_->failMethod(L"Quit", E_FAIL);
+    EXPECT_FALSE(browser_->fireBeforeNavigate2(L"http://home/"));
+    ASSERT_TRUE(pumpUntil([&] { return browser_->callsOf(L"Quit").size() >= 2; }, 10000));
     EXPECT_EQ(browser_->callsOf(L"Quit")[0].threadId, GetCurrentThreadId());
-
     EXPECT_EQ(HookedThreadCount(), 1u);
-    browser_->fireOnQuit();
-    site_.Reset();
+
+    // The window closes inside Quit and drops its last reference to the helper object there: the
+    // object, with its watcher, lasts until the idle action has ended.
+    long countBefore = -1, countInside = -1;
+    browser_->setQuitAction([&] {
+        countBefore = ModuleCount();
+        browser_->fireOnQuit();
+        site_.Reset();
+        countInside = ModuleCount();
+    });
+    browser_->clearFailures();
+    ASSERT_TRUE(pumpUntil([&] { return countInside >= 0; }, 10000));
+    EXPECT_EQ(countInside, countBefore) << "the object outlives the browser's last reference inside Quit";
+    EXPECT_LT(ModuleCount(), countBefore) << "it goes once the action is over";
     EXPECT_EQ(HookedThreadCount(), 0u) << "no hook outlives the helper objects of its thread";
 }
 #endif

@@ -1,6 +1,7 @@
 // The main window in this process under Xvfb: start-up shows "Gatevane" with the fixed tree,
 // selecting nodes swaps pages, Save follows edits, the change of user asks and honours the answer,
-// errors in handlers become error boxes, and a screenshot of the window is kept.
+// errors in handlers become error boxes, an error in the rights check is shown before the end, a
+// closed window leaves nothing of itself in the loop, and a screenshot of the window is kept.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,7 +9,9 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -83,6 +86,44 @@ void removeScratchUsers() {
         deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + u);
     }
 }
+
+// Answers the window of this thread captioned `caption` with OK once it shows, keeping the text of
+// its item `itemId`. A thread timer drives it, so it answers inside a modal loop too.
+class AnswerWhenShown {
+public:
+    AnswerWhenShown(std::wstring caption, int itemId) : caption_(std::move(caption)), itemId_(itemId) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 50, &tick);
+    }
+    ~AnswerWhenShown() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    AnswerWhenShown(const AnswerWhenShown&) = delete;
+    AnswerWhenShown& operator=(const AnswerWhenShown&) = delete;
+
+    bool answered = false;
+    std::wstring itemText;
+
+private:
+    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
+        AnswerWhenShown* self = current_;
+        if (!self || self->answered || windowText(hwnd) != self->caption_) return TRUE;
+        self->itemText = windowText(GetDlgItem(hwnd, self->itemId_));
+        self->answered = true;
+        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &find, 0); }
+
+    static inline AnswerWhenShown* current_ = nullptr;
+    std::wstring caption_;
+    int itemId_;
+    UINT_PTR timer_ = 0;
+};
+
+// The text of a message box.
+constexpr int kMessageBoxText = 0xFFFF;
 
 class MainFrmTest : public ::testing::Test {
 protected:
@@ -280,6 +321,44 @@ TEST_F(MainFrmTest, AnInteractiveStartThatFailsStillShowsTheWindowWithTheError) 
     ASSERT_TRUE(pumpUntil([&] { return !messages.errors.empty(); }));
     EXPECT_EQ(messages.errors[0], L"profile list unreadable");
     EXPECT_TRUE(IsWindowVisible(frm->hwnd()));
+}
+
+TEST_F(MainFrmTest, AnErrorInTheRightsOrPasswordCheckIsShownBeforeTheProgramEnds) {
+    BoxMessages boxes;
+    SetMessages(&boxes);
+    AnswerWhenShown answer(L"Error", kMessageBoxText);
+    frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = []() -> bool { throw std::runtime_error("password store unreadable"); };
+    frm->hooks.initUsers = &scratchUsers;
+    ASSERT_TRUE(frm->Create(L""));
+    EXPECT_TRUE(answer.answered) << "the box stays until it is answered";
+    EXPECT_EQ(answer.itemText, L"password store unreadable");
+    EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
+    EXPECT_EQ(Application::instance().run(), 1) << "the program then ends with exit code 1";
+}
+
+TEST_F(MainFrmTest, AClosedWindowLeavesNothingOfItselfInTheApplicationsLoop) {
+    // The frame lives in storage that is spoiled after its destruction, so any call the loop still
+    // makes into it fails loudly.
+    alignas(TMainFrm) static unsigned char storage[sizeof(TMainFrm)];
+    auto* frame = new (storage) TMainFrm();
+    frame->hooks.isAdministrator = [] { return true; };
+    frame->hooks.checkAdminPassword = [] { return true; };
+    frame->hooks.initUsers = &scratchUsers;
+    ASSERT_TRUE(frame->Create(L""));
+    ShowWindow(frame->hwnd(), SW_SHOW);
+    pumpFor(50);
+    SendMessageW(frame->hwnd(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(frame->hwnd(), nullptr);
+    frame->~TMainFrm();
+    std::memset(storage, 0xA5, sizeof storage);
+
+    Application& app = Application::instance();
+    EXPECT_EQ(app.mainWindow(), nullptr);
+    EXPECT_FALSE(app.preTranslate);
+    PostMessageW(nullptr, WM_NULL, 0, 0);
+    app.processMessages();
 }
 
 TEST_F(MainFrmTest, SelectingNodesSwapsPagesAndKeepsTheModifiedFlag) {
@@ -504,32 +583,15 @@ TEST_F(MainFrmTest, SkinsFollowTheSettingsStoreAndSwitchingThemDropsThePage) {
     skins().setActive(false);
 }
 
-// Answers the skin choice dialog of this thread with OK once it shows, noting what its list offered.
-struct SkinDialogAnswer {
-    static inline std::wstring offered;
-    static inline bool answered = false;
-    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
-        if (windowText(hwnd) != L"Select skin") return TRUE;
-        offered = windowText(GetDlgItem(hwnd, IDC_SKINLIST));
-        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-        answered = true;
-        return FALSE;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
-        EnumThreadWindows(GetCurrentThreadId(), &find, 0);
-        if (answered) KillTimer(nullptr, id);
-    }
-};
-
 TEST_F(MainFrmTest, SkinChoiceWithoutSkinsOffersAndStoresNoSkinsAvailable) {
     start();
     frm->SkinNames.clear();
-    SkinDialogAnswer::answered = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &SkinDialogAnswer::tick);
-    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CHANGESKIN, 0), 0);
-    KillTimer(nullptr, timer);
-    ASSERT_TRUE(SkinDialogAnswer::answered);
-    EXPECT_EQ(SkinDialogAnswer::offered, L"No skins available");
+    {
+        AnswerWhenShown answer(L"Select skin", IDC_SKINLIST);
+        SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CHANGESKIN, 0), 0);
+        ASSERT_TRUE(answer.answered);
+        EXPECT_EQ(answer.itemText, L"No skins available");
+    }
     EXPECT_EQ(skins().skinName(), L"No skins available");
     TEncriptor reread(storePath, true);
     EXPECT_EQ(reread.ReadText(L"SkinName", L""), L"No skins available") << "saved at once";
