@@ -17,6 +17,10 @@ function(gv_add_test name)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${labels}"
     ENVIRONMENT "WINEPREFIX=${GV_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;GV_OUT=${GV_OUT}")
+  if(T_GUI)
+    # Window tests share one display: one at a time, so none takes the focus another waits for.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK gv_display)
+  endif()
 endfunction()
 
 # Path of a build output as Windows (Wine) sees it: Wine maps / to drive Z:.

@@ -70,7 +70,7 @@ public:
         return n == count ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) noexcept override {
-        at_ = std::min(items_.size(), at_ + count);
+        at_ = std::min<std::size_t>(items_.size(), at_ + count);
         return at_ < items_.size() ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Reset() noexcept override {

@@ -4,8 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <commctrl.h>
-#include <ole2.h>
 
 #include <functional>
 #include <memory>
@@ -23,66 +21,20 @@
 
 namespace gv::test {
 
-// Acts once on the first window of this thread with the caption given, from a thread timer that
-// runs inside the modal loop of the dialog; `seen` tells whether it showed.
-class DialogAnswer {
-public:
-    DialogAnswer(std::wstring caption, std::function<void(HWND)> act) {
-        caption_ = std::move(caption);
-        act_ = std::move(act);
-        seen_ = false;
-        timer_ = SetTimer(nullptr, 0, 30, &tick);
-    }
-    ~DialogAnswer() { KillTimer(nullptr, timer_); }
-    DialogAnswer(const DialogAnswer&) = delete;
-    DialogAnswer& operator=(const DialogAnswer&) = delete;
-    static bool seen() { return seen_; }
-
-private:
-    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
-        if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
-        seen_ = true;
-        act_(hwnd);
-        return FALSE;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
-    }
-    static inline std::wstring caption_;
-    static inline std::function<void(HWND)> act_;
-    static inline bool seen_ = false;
-    UINT_PTR timer_ = 0;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
+    static void SetUpTestSuite() { initWindowTestProcess(); }
 
     void SetUp() override {
-        Application::instance().reset();
-        Application::instance().setTitle(kAppTitle);
-        Application::instance().setShowMainForm(false);
-        SetMessages(&messages);
-        RouteKitMessagesToEngine();
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         storePath_ = std::wstring(temp) + L"gv_page_test_" + std::to_wstring(GetCurrentProcessId()) + L".dat";
-        DeleteFileW(storePath_.c_str());
-        SettingsStore = std::make_unique<TEncriptor>(storePath_, true);
+        startProgramGlobals(messages, storePath_);
     }
 
     void TearDown() override {
         frm.reset();
-        SettingsStore.reset();
-        DeleteFileW(storePath_.c_str());
-        SetMessages(nullptr);
-        Application::instance().reset();
-        Reg.closeKey();
-        Modified = false;
+        endProgramGlobals(storePath_);
     }
 
     // The logged-on user is the one selected: its settings live under the redirected HKEY_CURRENT_USER.

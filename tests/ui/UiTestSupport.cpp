@@ -2,9 +2,19 @@
 #include "UiTestSupport.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 
+#include <commctrl.h>
+#include <ole2.h>
+
 #include "base/Unique.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/Program.h"
+#include "platform/App.h"
+#include "platform/Window.h"
+#include "store/UserContext.h"
 
 namespace gv::test {
 
@@ -59,6 +69,11 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     return true;
 }
 
+std::string fileBytes(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::wstring artifactFolder() {
     wchar_t buf[MAX_PATH] = {};
     std::wstring folder;
@@ -66,6 +81,42 @@ std::wstring artifactFolder() {
     else folder = L".\\artifacts";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
+}
+
+void initWindowTestProcess() {
+    OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+void startProgramGlobals(ScriptedMessages& messages, const std::wstring& storePath) {
+    Application::instance().reset();
+    Application::instance().setTitle(kAppTitle);
+    Application::instance().setShowMainForm(false);
+    SetMessages(&messages);
+    RouteKitMessagesToEngine();
+    DeleteFileW(storePath.c_str());
+    SettingsStore = std::make_unique<TEncriptor>(storePath, true);
+}
+
+void endProgramGlobals(const std::wstring& storePath) {
+    SettingsStore.reset();
+    DeleteFileW(storePath.c_str());
+    SetMessages(nullptr);
+    Application::instance().reset();
+    Reg.closeKey();
+    Modified = false;
+}
+
+BOOL CALLBACK DialogAnswer::find(HWND hwnd, LPARAM) {
+    if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
+    seen_ = true;
+    if (act_) act_(hwnd);
+    return FALSE;
+}
+
+void CALLBACK DialogAnswer::tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
 }
 
 }  // namespace gv::test

@@ -64,7 +64,45 @@ inline void pumpFor(int ms) {
 // `distinctColours` receives the number of different colours seen (a blank capture has one).
 bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours = nullptr);
 
+// The bytes of a file as they are on disk; empty when it cannot be read.
+std::string fileBytes(const std::wstring& path);
+
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
+
+// Once per test process: OLE and the common controls the program's windows use.
+void initWindowTestProcess();
+// The program's globals as a window test starts: the application reset with the title
+// "Gatevane" and the main form hidden, every message (the kit's too) routed to `messages`, and a
+// fresh settings store at `storePath`. Undone by endProgramGlobals.
+void startProgramGlobals(ScriptedMessages& messages, const std::wstring& storePath);
+void endProgramGlobals(const std::wstring& storePath);
+
+// Acts once on the first visible window of this thread with the caption given, from a thread
+// timer that also runs inside the modal loop of a dialog; seen() tells whether it showed.
+class DialogAnswer {
+public:
+    DialogAnswer(std::wstring caption, std::function<void(HWND)> act) {
+        caption_ = std::move(caption);
+        act_ = std::move(act);
+        seen_ = false;
+        timer_ = SetTimer(nullptr, 0, 30, &tick);
+    }
+    ~DialogAnswer() {
+        KillTimer(nullptr, timer_);
+        act_ = nullptr;
+    }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+    static bool seen() { return seen_; }
+
+private:
+    static BOOL CALLBACK find(HWND hwnd, LPARAM);
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
+    static inline std::wstring caption_;
+    static inline std::function<void(HWND)> act_;
+    static inline bool seen_ = false;
+    UINT_PTR timer_ = 0;
+};
 
 }  // namespace gv::test

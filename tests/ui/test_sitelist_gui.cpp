@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "MainWindowFixture.h"
 #include "config/engine/SiteListFile.h"
@@ -18,11 +17,6 @@
 
 namespace gv::test {
 namespace {
-
-std::string bytesOf(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class SiteListPageTest : public MainWindowTest {
 protected:
@@ -115,7 +109,7 @@ TEST_F(SiteListPageTest, SavedListsImportAsTheyAreAndTheRegistryKeepsTheFirstSpe
     click(IDC_SAVELIST);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
-    EXPECT_EQ(bytesOf(file_), "a.example\r\n\r\nb.example\r\n");
+    EXPECT_EQ(fileBytes(file_), "a.example\r\n\r\nb.example\r\n");
 
     std::ofstream(file_.c_str(), std::ios::binary) << "x.example\nX.EXAMPLE\r\n\rx.example\r\ny.example";
     Modified = false;
