@@ -117,6 +117,21 @@ TEST_F(ActivityPageTest, ANameWithoutAFolderIsMadeAFullPathOnceAndAFailureKeepsT
     EXPECT_EQ(record().LogFile, before);
 }
 
+TEST_F(ActivityPageTest, AStoredLogFileThatCannotBeMadeIsReportedAndThePageStillOpens) {
+    const std::wstring gone = dir_ + L"\\gone folder\\x.log";
+    openActivity([&](TUserLogTabInfo& r) {
+        r.LogUser = true;
+        r.LogFile = gone;
+    });
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0], L"Unable to write to " + gone);
+    ASSERT_NE(frm->currentPage(), nullptr);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::UserLog);
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), gone);
+    click(IDC_LOGUSER);
+    EXPECT_FALSE(record().LogUser) << "the page can switch logging off";
+}
+
 TEST_F(ActivityPageTest, TheTwoIdleActionsExcludeEachOther) {
     openActivity([](TUserLogTabInfo& r) {
         r.InActive = true;
@@ -197,6 +212,27 @@ TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
     ASSERT_EQ(messages.asked.size(), 2u);
     EXPECT_EQ(messages.asked[0], L"Do you want to save modifications ?|View the Log File");
     EXPECT_EQ(fileBytes(log), "");
+
+    // A file that cannot be written (a folder took its place meanwhile) keeps Save enabled.
+    std::ofstream(log.c_str(), std::ios::binary) << "line\r\n";
+    messages.yesNo = {true};
+    bool saveStays = false;
+    {
+        DialogAnswer answer(L"View the Log File", [&](HWND dlg) {
+            DeleteFileW(log.c_str());
+            CreateDirectoryW(log.c_str(), nullptr);
+            SendMessageW(GetDlgItem(dlg, IDC_LOG_CLEAR), BM_CLICK, 0, 0);
+            SendMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+            saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK));
+            SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        click(IDC_VIEWLOG);
+    }
+    RemoveDirectoryW(log.c_str());
+    ASSERT_EQ(messages.captioned.size(), 1u);
+    EXPECT_EQ(messages.captioned[0], L"The log file can not be saved !|View the Log File");
+    EXPECT_TRUE(saveStays);
+    std::ofstream(log.c_str(), std::ios::binary).close();
 
     // An empty existing file opens with no text.
     shown = L"x";
