@@ -82,6 +82,15 @@ protected:
         EXPECT_TRUE(saveWindowBitmap(hwnd, artifactFolder() + L"\\" + name + L".bmp", &colours)) << name;
         EXPECT_GT(colours, 4) << name;
     }
+    // The main window grown until the whole page shows, pictured, and given its size back (the
+    // size is kept for the next start).
+    void screenshotWholePage(const wchar_t* name) {
+        RECT before{};
+        GetWindowRect(frm->hwnd(), &before);
+        SetWindowPos(frm->hwnd(), nullptr, 0, 0, 900, 640, SWP_NOZORDER);
+        screenshot(frm->hwnd(), name);
+        SetWindowPos(frm->hwnd(), nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top, SWP_NOZORDER);
+    }
 
     // Declared first: every registry key the window writes lies in the sandbox, which goes last.
     RegistrySandbox sandbox_{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};

@@ -66,7 +66,7 @@ TEST_F(ActivityPageTest, ChoosingANewFileWithLoggingOnMakesItWithItsHeader) {
     EXPECT_EQ(record().LogFile, log);
     EXPECT_EQ(page().logFileHint(), log);
     EXPECT_TRUE(Modified);
-    screenshot(frm->hwnd(), L"activity_page");
+    screenshotWholePage(L"activity_page");
 
     // The name the record holds, chosen again with the file there: nothing changes.
     Modified = false;

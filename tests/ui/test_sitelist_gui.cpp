@@ -100,7 +100,7 @@ TEST_F(SiteListPageTest, AddIgnoresEmptyTextAndLetterCaseRepeatsAndDeleteKeepsTh
     selectNode(WebSpyIndex);
     selectNode(WebSpyIndex + 1);
     EXPECT_EQ(page().entries(), kids().URLs);
-    screenshot(frm->hwnd(), L"sitelist_page");
+    screenshotWholePage(L"sitelist_page");
 }
 
 TEST_F(SiteListPageTest, SavedListsImportAsTheyAreAndTheRegistryKeepsTheFirstSpelling) {

@@ -181,7 +181,7 @@ TEST_F(WebSpyPageTest, PolicyControlsWriteTheSelectedGroupAndTheTimeDialogItsWin
     EXPECT_EQ((TimeWindow{kids.StartDay, kids.StartHour, kids.StartMin, kids.FinishDay, kids.FinishHour, kids.FinishMin}),
               (TimeWindow{1, 8, 5, 5, 17, 30}));
     EXPECT_EQ(windowText(control(IDC_TIMELABEL)), L"Mon 08.05 -- 17.30 Fri");
-    screenshot(frm->hwnd(), L"webspy_page");
+    screenshotWholePage(L"webspy_page");
 }
 
 TEST_F(WebSpyPageTest, SpinBoxValuesAreCutToTheirRange) {
