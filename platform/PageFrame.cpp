@@ -169,10 +169,29 @@ bool PageFrame::create(HWND parent, HINSTANCE module, int bodyTemplate) {
     return true;
 }
 
+void PageFrame::resizeBody(int width, int height) {
+    if (!body()) return;
+    SetWindowPos(body(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    scroll_->setChild(body());
+}
+
+void PageFrame::hideDescription() {
+    memoHidden_ = true;
+    ShowWindow(memo_, SW_HIDE);
+    ShowWindow(splitter_.hwnd(), SW_HIDE);
+    layout();
+}
+
 void PageFrame::layout() {
     RECT r{};
     GetClientRect(hwnd(), &r);
     const int w = r.right, h = r.bottom;
+    if (memoHidden_) {
+        SetWindowPos(scroll_->hwnd(), nullptr, 0, kTitleHeight, w, std::max(0, h - kTitleHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT title{0, 0, w, kTitleHeight};
+        InvalidateRect(hwnd(), &title, TRUE);
+        return;
+    }
     const int memoH = std::min(memoHeight_, std::max(0, h - kTitleHeight - 4));
     SetWindowPos(memo_, nullptr, 0, kTitleHeight, w, memoH, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(splitter_.hwnd(), nullptr, 0, kTitleHeight + memoH, w, 4, SWP_NOZORDER | SWP_NOACTIVATE);

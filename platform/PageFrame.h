@@ -27,12 +27,17 @@ public:
     bool create(HWND parent, HINSTANCE module, int bodyTemplate);
     HWND body() const noexcept;
     HWND memo() const noexcept { return memo_; }
+    // Gives the body a new size (pixels) for its scroll range, for pages that add controls at
+    // run time.
+    void resizeBody(int width, int height);
 
     void setTitle(std::wstring text);
     const std::wstring& title() const noexcept { return title_; }
     // Takes ownership of `icon` (may be nullptr).
     void setTitleIcon(HICON icon);
     void setDescription(const std::wstring& text);
+    // Hides the description and its splitter for good; the body takes their place.
+    void hideDescription();
     // Suspends drawing of the description until the matching end (the text is drawn once).
     void beginDescriptionUpdate();
     void endDescriptionUpdate();
@@ -80,6 +85,7 @@ private:
     Splitter splitter_;
     HWND memo_ = nullptr;
     int memoHeight_ = kMemoHeight;
+    bool memoHidden_ = false;
     std::wstring title_;
     UniqueIcon icon_;
     UniqueGdi titleFont_;

@@ -152,14 +152,23 @@ HFONT defaultGuiFont() {
     return font ? static_cast<HFONT>(font.get()) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void centreOnOwner(HWND window) {
-    HWND owner = GetWindow(window, GW_OWNER);
+std::wstring listBoxText(HWND list, int index) {
+    const auto len = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (len == LB_ERR) return {};
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    const auto got = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+    return text;
+}
+
+void centreOnOwner(HWND hwnd) {
+    HWND owner = GetWindow(hwnd, GW_OWNER);
     if (!owner) return;
     RECT o{}, d{};
     GetWindowRect(owner, &o);
-    GetWindowRect(window, &d);
+    GetWindowRect(hwnd, &d);
     const int w = d.right - d.left, h = d.bottom - d.top;
-    SetWindowPos(window, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
+    SetWindowPos(hwnd, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

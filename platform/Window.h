@@ -71,7 +71,9 @@ private:
 std::wstring windowText(HWND hwnd);
 // The default GUI font of the dialogs, for the windows we create ourselves.
 HFONT defaultGuiFont();
-// Moves a window so that it stands centred on its owner (nothing when it has none).
-void centreOnOwner(HWND window);
+// Text of a list box's row; empty when there is no such row.
+std::wstring listBoxText(HWND list, int index);
+// Moves a window so that it stands centred on its owner; nothing when it has none.
+void centreOnOwner(HWND hwnd);
 
 }  // namespace gv

@@ -43,16 +43,15 @@ gv_env() {
 # Starts Xvfb when there is no display, and a persistent wineserver for this prefix.
 gv_session_start() {
     if [ -z "${DISPLAY:-}" ]; then
-        local n
-        for n in $(seq 90 140); do
-            [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-            Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-            GV_XVFB_PID=$!
-            export DISPLAY=:$n
-            break
-        done
-        local i
-        for i in $(seq 1 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
+        # Xvfb picks a free display itself and writes its number: sessions started side by side
+        # never race for one number.
+        local numfile i
+        numfile=$(mktemp)
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+        GV_XVFB_PID=$!
+        for i in $(seq 1 100); do [ -s "$numfile" ] && break; sleep 0.1; done
+        export DISPLAY=:$(tr -dc '0-9' <"$numfile")
+        rm -f "$numfile"
     fi
     /usr/lib/wine/wineserver -p >/dev/null 2>&1 || true
     # Start Wine's services now, detached from our output: a test that started them would hand

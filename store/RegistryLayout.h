@@ -11,6 +11,8 @@ inline constexpr wchar_t kBackupKey[] = L"Software\\Gatevane\\Settings";        
 inline constexpr wchar_t kDefaultUserKey[] = L".Default";                         // under HKEY_USERS
 inline constexpr wchar_t kDefaultUserProgramKey[] = L".Default\\Software\\Gatevane";  // under HKEY_USERS
 inline constexpr wchar_t kUrlsSubkey[] = L"URLs";                                 // site list of one group
+// The browser's list of typed addresses (per user): one text value per address.
+inline constexpr wchar_t kTypedUrlsKey[] = L"Software\\Microsoft\\Internet Explorer\\TypedUrls";
 
 // Machine key (HKLM\Software\Gatevane); also present in the user's Groups key.
 inline constexpr wchar_t kBlockPage[] = L"5";     // path of the page shown in place of a blocked page

@@ -67,6 +67,12 @@ bool OpenUserKey(std::wstring_view path) {
     return opened;
 }
 
+UserKeyPath UserKeyPathFor(std::wstring_view path) {
+    if (equalsNoCase(SelectedUser, CurrentUser)) return {HKEY_CURRENT_USER, std::wstring(path)};
+    if (SelectedUser == kDefaultUser) return {HKEY_USERS, std::wstring(kDefaultUser) + L"\\" + std::wstring(path)};
+    return {HKEY_USERS, KeyForUser(SelectedUser) + L"\\" + std::wstring(path)};
+}
+
 std::wstring KeyForUser(std::wstring_view userName) {
     const TUserInfo* u = findUser(userName);
     return u ? u->KeyName : kDefaultUser;

@@ -35,6 +35,14 @@ std::wstring GetCurrentUserName();
 // with create. The result is whether the last open succeeded; callers may ignore it.
 bool OpenUserKey(std::wstring_view path);
 
+// Where `path` of SelectedUser lies by the user root rule (the last of the three tests that
+// applies wins, as in OpenUserKey), for callers that open it without creating it.
+struct UserKeyPath {
+    HKEY root;
+    std::wstring path;  // relative to root
+};
+UserKeyPath UserKeyPathFor(std::wstring_view path);
+
 // KeyName of the list entry with that name (without regard to case); ".Default" when none.
 std::wstring KeyForUser(std::wstring_view userName);
 

@@ -14,4 +14,9 @@ namespace gv {
 // named "Zone <number>", because the zone page finds its zone by position.
 std::vector<std::wstring> ListZonesFrom(IInternetZoneManager& zoneManager);
 
+// The message shown after adding a site to a zone, by the security manager's result; empty when
+// none is due (success included). "Exists in another zone" is recognised both as the system's
+// HRESULT of ERROR_FILE_EXISTS and as the bare number 80.
+std::wstring ZoneAddMessage(HRESULT hr);
+
 }  // namespace gv

@@ -23,18 +23,12 @@ namespace gv::test {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { initWindowTestProcess(); }
-
-    void SetUp() override {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        storePath_ = std::wstring(temp) + L"gv_page_test_" + std::to_wstring(GetCurrentProcessId()) + L".dat";
-        startProgramGlobals(messages, storePath_);
-    }
+    static void SetUpTestSuite() { initWindowTestSuite(); }
 
     void TearDown() override {
         frm.reset();
-        endProgramGlobals(storePath_);
+        Reg.closeKey();
+        Modified = false;
     }
 
     // The logged-on user is the one selected: its settings live under the redirected HKEY_CURRENT_USER.
@@ -95,8 +89,8 @@ protected:
     // Declared first: every registry key the window writes lies in the sandbox, which goes last.
     RegistrySandbox sandbox_{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};
     ScriptedMessages messages;
+    ProgramGlobals globals_{messages, L"gv_page_test_" + std::to_wstring(GetCurrentProcessId()) + L".dat"};
     std::unique_ptr<TMainFrm> frm;
-    std::wstring storePath_;
 };
 
 }  // namespace gv::test

@@ -1,20 +1,19 @@
 // Screenshots and artifact paths for the window tests.
 #include "UiTestSupport.h"
 
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include <commctrl.h>
-#include <ole2.h>
-
 #include "base/Unique.h"
-#include "config/engine/SettingsEngine.h"
 #include "config/ui/Program.h"
 #include "platform/App.h"
 #include "platform/Window.h"
-#include "store/UserContext.h"
 
 namespace gv::test {
 
@@ -83,29 +82,33 @@ std::wstring artifactFolder() {
     return folder;
 }
 
-void initWindowTestProcess() {
-    OleInitialize(nullptr);
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-}
-
-void startProgramGlobals(ScriptedMessages& messages, const std::wstring& storePath) {
+ProgramGlobals::ProgramGlobals(ScriptedMessages& messages, const std::wstring& storeName) {
     Application::instance().reset();
     Application::instance().setTitle(kAppTitle);
     Application::instance().setShowMainForm(false);
     SetMessages(&messages);
     RouteKitMessagesToEngine();
-    DeleteFileW(storePath.c_str());
-    SettingsStore = std::make_unique<TEncriptor>(storePath, true);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    storePath_ = std::wstring(temp) + storeName;
+    DeleteFileW(storePath_.c_str());
+    SettingsStore = std::make_unique<TEncriptor>(storePath_, true);
+    savedPlatform_ = userPlatform();
+    userPlatform().isNT = true;
 }
 
-void endProgramGlobals(const std::wstring& storePath) {
+ProgramGlobals::~ProgramGlobals() {
+    userPlatform() = savedPlatform_;
     SettingsStore.reset();
-    DeleteFileW(storePath.c_str());
+    DeleteFileW(storePath_.c_str());
     SetMessages(nullptr);
     Application::instance().reset();
-    Reg.closeKey();
-    Modified = false;
+}
+
+void initWindowTestSuite() {
+    OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
 }
 
 BOOL CALLBACK DialogAnswer::find(HWND hwnd, LPARAM) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/engine/Messages.h"
+#include "store/UserPlatform.h"
 
 namespace gv::test {
 
@@ -70,14 +71,6 @@ std::string fileBytes(const std::wstring& path);
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
 
-// Once per test process: OLE and the common controls the program's windows use.
-void initWindowTestProcess();
-// The program's globals as a window test starts: the application reset with the title
-// "Gatevane" and the main form hidden, every message (the kit's too) routed to `messages`, and a
-// fresh settings store at `storePath`. Undone by endProgramGlobals.
-void startProgramGlobals(ScriptedMessages& messages, const std::wstring& storePath);
-void endProgramGlobals(const std::wstring& storePath);
-
 // Acts once on the first visible window of this thread with the caption given, from a thread
 // timer that also runs inside the modal loop of a dialog; seen() tells whether it showed.
 class DialogAnswer {
@@ -104,5 +97,23 @@ private:
     static inline bool seen_ = false;
     UINT_PTR timer_ = 0;
 };
+
+// The program's globals as a window test needs them, restored at the end: the application object
+// reset with the title "Gatevane", the scripted messages installed (the kit's own too), a fresh
+// settings store in the temporary folder, and the user platform saved (an NT family machine).
+class ProgramGlobals {
+public:
+    ProgramGlobals(ScriptedMessages& messages, const std::wstring& storeName);
+    ~ProgramGlobals();
+    ProgramGlobals(const ProgramGlobals&) = delete;
+    ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+
+private:
+    std::wstring storePath_;
+    UserPlatform savedPlatform_;
+};
+
+// COM and the common controls for a test suite's windows.
+void initWindowTestSuite();
 
 }  // namespace gv::test

@@ -88,21 +88,38 @@ void removeScratchUsers() {
 }
 
 // Answers the window of this thread captioned `caption` with OK once it shows, keeping the text of
-// its item `itemId`; it answers inside a modal loop too.
+// its item `itemId`. A thread timer drives it, so it answers inside a modal loop too.
 class AnswerWhenShown {
 public:
-    AnswerWhenShown(std::wstring caption, int itemId)
-        : answer_(std::move(caption), [this, itemId](HWND hwnd) {
-              itemText = windowText(GetDlgItem(hwnd, itemId));
-              answered = true;
-              SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-          }) {}
+    AnswerWhenShown(std::wstring caption, int itemId) : caption_(std::move(caption)), itemId_(itemId) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 50, &tick);
+    }
+    ~AnswerWhenShown() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    AnswerWhenShown(const AnswerWhenShown&) = delete;
+    AnswerWhenShown& operator=(const AnswerWhenShown&) = delete;
 
     bool answered = false;
     std::wstring itemText;
 
 private:
-    test::DialogAnswer answer_;
+    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
+        AnswerWhenShown* self = current_;
+        if (!self || self->answered || windowText(hwnd) != self->caption_) return TRUE;
+        self->itemText = windowText(GetDlgItem(hwnd, self->itemId_));
+        self->answered = true;
+        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &find, 0); }
+
+    static inline AnswerWhenShown* current_ = nullptr;
+    std::wstring caption_;
+    int itemId_;
+    UINT_PTR timer_ = 0;
 };
 
 // The text of a message box.
@@ -110,13 +127,19 @@ constexpr int kMessageBoxText = 0xFFFF;
 
 class MainFrmTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test::initWindowTestProcess(); }
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
 
     void SetUp() override {
+        Application::instance().reset();
+        Application::instance().setTitle(kAppTitle);
+        Application::instance().setShowMainForm(false);
+        SetMessages(&messages);
+        RouteKitMessagesToEngine();
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         storePath = std::wstring(temp) + L"gv_ui_test.dat";
-        test::startProgramGlobals(messages, storePath);
+        DeleteFileW(storePath.c_str());
+        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
         savedPlatform = userPlatform();
         userPlatform().messageBox = [this](const std::wstring& text, const std::wstring&, UINT) { messages.errors.push_back(text); };
         userPlatform().isNT = true;
@@ -137,8 +160,13 @@ protected:
         UnregisterPage(PageKind::Screen);
         UnregisterPage(PageKind::Pages);
         userPlatform() = savedPlatform;
-        test::endProgramGlobals(storePath);
+        SettingsStore.reset();
+        DeleteFileW(storePath.c_str());
+        SetMessages(nullptr);
+        Application::instance().reset();
+        Reg.closeKey();
         removeScratchUsers();
+        Modified = false;
     }
 
     // Creates the window as the program does and shows it when start-up asks for it.

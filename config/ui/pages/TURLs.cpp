@@ -57,13 +57,7 @@ void TURLs::fillList(const std::vector<std::wstring>& items) {
 std::vector<std::wstring> TURLs::entries() const {
     std::vector<std::wstring> out;
     const int n = static_cast<int>(SendMessageW(list(), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        const int len = static_cast<int>(SendMessageW(list(), LB_GETTEXTLEN, i, 0));
-        std::wstring s(static_cast<std::size_t>(std::max(0, len)) + 1, L'\0');
-        SendMessageW(list(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
-        s.resize(static_cast<std::size_t>(std::max(0, len)));
-        out.push_back(std::move(s));
-    }
+    for (int i = 0; i < n; ++i) out.push_back(listBoxText(list(), i));
     return out;
 }
 

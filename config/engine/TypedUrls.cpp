@@ -1,0 +1,61 @@
+// Typed addresses of the selected user and the clear-on-quit value.
+#include "config/engine/TypedUrls.h"
+
+#include "store/Registry.h"
+#include "store/RegistryLayout.h"
+#include "store/UserContext.h"
+
+namespace gv {
+
+namespace {
+
+// Opens the typed-address key of the selected user without creating it.
+bool openTypedUrls(Registry& reg) {
+    const UserKeyPath where = UserKeyPathFor(layout::kTypedUrlsKey);
+    reg.setRootKey(where.root);
+    return reg.openKey(where.path, false);
+}
+
+}  // namespace
+
+std::vector<std::wstring> ReadTypedUrls() {
+    std::vector<std::wstring> urls;
+    Registry reg;
+    if (!openTypedUrls(reg)) return urls;
+    for (const auto& name : reg.valueNames())
+        if (auto data = reg.tryReadString(name)) urls.push_back(std::move(*data));
+    return urls;
+}
+
+bool DeleteTypedUrl(std::wstring_view address) {
+    Registry reg;
+    if (!openTypedUrls(reg)) return false;
+    for (const auto& name : reg.valueNames()) {
+        const auto data = reg.tryReadString(name);
+        if (data && *data == address) return reg.deleteValue(name);
+    }
+    return false;
+}
+
+bool DeleteAllTypedUrls() {
+    Registry reg;
+    if (!openTypedUrls(reg)) return false;
+    // Names first: deleting while enumerating would skip values.
+    const std::vector<std::wstring> names = reg.valueNames();
+    bool all = true;
+    for (const auto& name : names) all = reg.deleteValue(name) && all;
+    return all;
+}
+
+std::optional<bool> ReadClearTypedUrl() {
+    if (!OpenUserKey(layout::kProgramKey)) return std::nullopt;
+    return Reg.valueExists(layout::kClearTypedURL);
+}
+
+bool WriteClearTypedUrl(bool clear) {
+    if (!OpenUserKey(layout::kProgramKey)) return false;
+    if (clear) return Reg.writeString(layout::kClearTypedURL, L"");
+    return Reg.deleteValue(layout::kClearTypedURL);
+}
+
+}  // namespace gv

@@ -1,0 +1,33 @@
+// The selected user's typed addresses (the browser's TypedUrls key) and the user's clear-on-quit
+// choice (ClearTypedURL in the user's program key, acted on by the browser helper). Deletions act
+// on the registry at once. Main thread of gatevane.exe; never shows a message.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gv {
+
+// The addresses in the registry's order: the text data of every string value. A missing key
+// gives an empty list and is not created; values of other types are passed over.
+std::vector<std::wstring> ReadTypedUrls();
+
+// Deletes the first string value (registry order) whose data equals `address` exactly (case
+// included); the other values keep their names. False when the key does not open or nothing
+// matched.
+bool DeleteTypedUrl(std::wstring_view address);
+
+// Deletes every value of the key, whose names are all taken before the first deletion; the key
+// stays. False when the key does not open.
+bool DeleteAllTypedUrls();
+
+// Whether ClearTypedURL exists in the user's program key (created when missing); nullopt when
+// that key can be neither opened nor created.
+std::optional<bool> ReadClearTypedUrl();
+
+// Writes ClearTypedURL as an empty text when `clear`, otherwise deletes it. False when the
+// program key cannot be opened or the write fails.
+bool WriteClearTypedUrl(bool clear);
+
+}  // namespace gv

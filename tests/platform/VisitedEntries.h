@@ -1,0 +1,31 @@
+// Visited entries that tests put into the WinINet URL cache, as the browser records a visit.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <string>
+
+namespace gv::test {
+
+// A visited entry whose last visit lies `daysAgo` days back.
+inline void visit(const std::wstring& url, int daysAgo) {
+    const std::wstring name = L"Visited: gvtest@" + url;
+    FILETIME none{};
+    ASSERT_TRUE(CommitUrlCacheEntryW(name.c_str(), nullptr, none, none, NORMAL_CACHE_ENTRY | URLHISTORY_CACHE_ENTRY, nullptr, 0,
+                                     nullptr, nullptr))
+        << GetLastError();
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    FILETIME ft{};
+    SystemTimeToFileTime(&now, &ft);
+    ULARGE_INTEGER t{{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart -= static_cast<ULONGLONG>(daysAgo) * 24 * 3600 * 10000000ULL;
+    INTERNET_CACHE_ENTRY_INFOW info{};
+    info.dwStructSize = sizeof info;
+    info.LastAccessTime = {t.LowPart, t.HighPart};
+    ASSERT_TRUE(SetUrlCacheEntryInfoW(name.c_str(), &info, CACHE_ENTRY_ACCTIME_FC)) << GetLastError();
+}
+
+}  // namespace gv::test
