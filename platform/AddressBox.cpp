@@ -12,7 +12,7 @@
 
 namespace gv {
 
-std::vector<std::wstring> ReadTypedUrls() {
+std::vector<std::wstring> RunningUserTypedUrls() {
     std::vector<std::wstring> urls;
     UniqueHKey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\TypedURLs", 0, KEY_READ, key.put()) != ERROR_SUCCESS)

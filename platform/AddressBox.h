@@ -15,7 +15,7 @@ namespace gv {
 
 // The values "url1" .. "url25" of HKEY_CURRENT_USER\Software\Microsoft\Internet Explorer\TypedURLs
 // in that order, missing ones skipped. Read only; nothing here ever writes them.
-std::vector<std::wstring> ReadTypedUrls();
+std::vector<std::wstring> RunningUserTypedUrls();
 
 // A string enumerator over a fixed list (what IAutoComplete2 pulls its suggestions from).
 // Returns a new object with one reference, or null when out of memory.
@@ -28,11 +28,11 @@ public:
     AddressBox& operator=(const AddressBox&) = delete;
     ~AddressBox();
 
-    // Fills the combo box `combo` with `items` (ReadTypedUrls by default), sets its text to the
+    // Fills the combo box `combo` with `items` (RunningUserTypedUrls by default), sets its text to the
     // first and binds the completion to its edit. The completion is optional: without it the
     // drop-down still offers the list.
     void attach(HWND combo, std::vector<std::wstring> items);
-    void attach(HWND combo) { attach(combo, ReadTypedUrls()); }
+    void attach(HWND combo) { attach(combo, RunningUserTypedUrls()); }
     // True when the completion object is bound to the edit.
     bool completing() const noexcept { return autoComplete_ != nullptr; }
 

@@ -161,7 +161,7 @@ TEST_F(SiteListPageTest, TheAddressBoxOffersTheTypedAddressesAndCompletesFromThe
     ASSERT_TRUE(reg.writeString(L"url3", L"http://third.example/"));
     ASSERT_TRUE(reg.writeString(L"url26", L"http://beyond.example/"));
     reg.closeKey();
-    EXPECT_EQ(ReadTypedUrls(), (std::vector<std::wstring>{L"http://first.example/", L"http://third.example/"}));
+    EXPECT_EQ(RunningUserTypedUrls(), (std::vector<std::wstring>{L"http://first.example/", L"http://third.example/"}));
 
     openSiteList();
     HWND box = control(IDC_NEWURL);
@@ -170,7 +170,7 @@ TEST_F(SiteListPageTest, TheAddressBoxOffersTheTypedAddressesAndCompletesFromThe
     EXPECT_TRUE(page().NewUrl().completing()) << "the completion object is bound to the box";
     click(IDC_URLS_ADDBTN);
     EXPECT_EQ(kids().URLs, std::vector<std::wstring>{L"http://first.example/"});
-    EXPECT_EQ(ReadTypedUrls().size(), 2u) << "the page never writes the typed addresses";
+    EXPECT_EQ(RunningUserTypedUrls().size(), 2u) << "the page never writes the typed addresses";
 }
 
 TEST(StringEnumerator, HandsOutEveryItemOnceAndClonesItsPlace) {
