@@ -6,7 +6,7 @@
 #include "base/Unique.h"
 #include "config/ui/OptFrame.h"
 #include "platform/ImageList.h"
-#include "platform/ToolTips.h"
+#include "platform/Hints.h"
 
 namespace gv {
 
@@ -51,7 +51,7 @@ private:
     HWND list() const;
     bool prepared_ = false;
     ImageList dots_;
-    ToolTips tips_;
+    Hints tips_;
     UniqueGdi timeFont_;
 };
 

@@ -25,11 +25,10 @@ void TURLs::prepare() {
     if (prepared_) return;
     prepared_ = true;
     newUrl_.attach(GetDlgItem(body(), IDC_NEWURL));
-    tips_.create(body());
-    tips_.set(GetDlgItem(body(), IDC_URLS_ADDBTN), L"Add new Web site to the list");
-    tips_.set(GetDlgItem(body(), IDC_URLS_DELBTN), L"Remove the Web site from the list");
-    tips_.set(GetDlgItem(body(), IDC_SAVELIST), L"Save the list to a file");
-    tips_.set(GetDlgItem(body(), IDC_IMPORTLIST), L"Import the list from a file");
+    tips_.add(GetDlgItem(body(), IDC_URLS_ADDBTN), L"Add new Web site to the list");
+    tips_.add(GetDlgItem(body(), IDC_URLS_DELBTN), L"Remove the Web site from the list");
+    tips_.add(GetDlgItem(body(), IDC_SAVELIST), L"Save the list to a file");
+    tips_.add(GetDlgItem(body(), IDC_IMPORTLIST), L"Import the list from a file");
 }
 
 void TURLs::fillList(const std::vector<std::wstring>& items) {

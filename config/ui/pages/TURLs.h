@@ -3,7 +3,7 @@
 #pragma once
 #include "config/ui/OptFrame.h"
 #include "platform/AddressBox.h"
-#include "platform/ToolTips.h"
+#include "platform/Hints.h"
 
 namespace gv {
 
@@ -32,7 +32,7 @@ private:
     HWND list() const;
     bool prepared_ = false;
     AddressBox newUrl_;
-    ToolTips tips_;
+    Hints tips_;
 };
 
 }  // namespace gv
