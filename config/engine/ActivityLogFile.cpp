@@ -34,7 +34,7 @@ LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, 
         DeleteFileW(path.c_str());
         return LogFileCreation::Failed;
     }
-    if (grant) (void)grant(path);
+    (void)(grant ? grant(path) : GrantFullAccess(path));
     return LogFileCreation::Created;
 }
 
