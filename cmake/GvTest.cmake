@@ -18,8 +18,9 @@ function(gv_add_test name)
     LABELS "${labels}"
     ENVIRONMENT "WINEPREFIX=${GV_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;GV_OUT=${GV_OUT}")
   if(T_GUI)
-    # Window tests share one display: one at a time, so none takes the focus another waits for.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK gv_display)
+    # Window tests share one display: one at a time, so no window covers another's screenshot or
+    # takes its focus. Callers add their own locks with APPEND.
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK gv_display)
   endif()
 endfunction()
 

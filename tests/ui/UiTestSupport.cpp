@@ -35,7 +35,7 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     bool ok = false;
     if (dib && mem) {
         HGDIOBJ old = SelectObject(mem, dib.get());
-        // The window as the screen shows it (under Xvfb nothing covers it).
+        // The window as the screen shows it: window tests run one at a time, so nothing covers it.
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
         ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         SelectObject(mem, old);
