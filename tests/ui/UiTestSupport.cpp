@@ -6,12 +6,15 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "base/Unique.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "platform/App.h"
+#include "platform/Window.h"
 #include "store/UserContext.h"
 
 namespace gv::test {
@@ -69,6 +72,11 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     return true;
 }
 
+std::string fileBytes(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::wstring artifactFolder() {
     wchar_t buf[MAX_PATH] = {};
     std::wstring folder;
@@ -120,6 +128,17 @@ void initWindowTestSuite() {
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
+}
+
+BOOL CALLBACK DialogAnswer::find(HWND hwnd, LPARAM) {
+    if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
+    seen_ = true;
+    if (act_) act_(hwnd);
+    return FALSE;
+}
+
+void CALLBACK DialogAnswer::tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
 }
 
 }  // namespace gv::test
