@@ -291,16 +291,17 @@ TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
     EXPECT_FALSE(tree_.nodeAt(kConnectionsTabNode)->dataAs<TConnectionsTabInfo>()->DConnectionWizard);
 
     TreeNode& spy = *WebSpyNode(tree_);
+    // Groups take their place by name, as the registry enumerates them: the unnamed one first.
     ASSERT_EQ(spy.childCount(), 2u);
-    EXPECT_EQ(spy.child(0).text(), L"First");
-    EXPECT_EQ(spy.child(1).text(), L"");  // key "1" is missing
-    const auto& first = *spy.child(0).dataAs<TSpyInfo>();
+    EXPECT_EQ(spy.child(0).text(), L"");  // key "1" is missing
+    EXPECT_EQ(spy.child(1).text(), L"First");
+    const auto& first = *spy.child(1).dataAs<TSpyInfo>();
     EXPECT_TRUE(first.Disallow && first.inTheList);
     EXPECT_EQ(first.StartDay, 0);
     EXPECT_EQ(first.FinishDay, 6);
     EXPECT_EQ(first.FinishHour, 24);
     EXPECT_EQ(first.URLs, (std::vector<std::wstring>{L"a", L"b"}));
-    const auto& unnamed = *spy.child(1).dataAs<TSpyInfo>();
+    const auto& unnamed = *spy.child(0).dataAs<TSpyInfo>();
     EXPECT_FALSE(unnamed.Disallow);
     EXPECT_TRUE(unnamed.URLs.empty());
     EXPECT_EQ(UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime, 5);
