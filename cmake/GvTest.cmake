@@ -17,6 +17,11 @@ function(gv_add_test name)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${labels}"
     ENVIRONMENT "WINEPREFIX=${GV_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;GV_OUT=${GV_OUT}")
+  if(T_GUI)
+    # Window tests share one display: one at a time, so no window covers another's screenshot or
+    # takes its focus. Callers add their own locks with APPEND.
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK gv_display)
+  endif()
 endfunction()
 
 # Path of a build output as Windows (Wine) sees it: Wine maps / to drive Z:.

@@ -17,6 +17,7 @@ void Hints::add(HWND control, const std::wstring& text) {
                                nullptr);
         if (!tip_) return;
     }
+    const bool known = texts_.count(control) != 0;
     texts_[control] = text;
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
@@ -24,7 +25,8 @@ void Hints::add(HWND control, const std::wstring& text) {
     ti.hwnd = GetParent(control);
     ti.uId = reinterpret_cast<UINT_PTR>(control);
     ti.lpszText = const_cast<wchar_t*>(texts_[control].c_str());
-    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    // A control that has its hint already gets the new text in place of a second tool.
+    SendMessageW(tip_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 std::wstring Hints::text(HWND control) const {

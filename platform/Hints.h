@@ -14,8 +14,8 @@ public:
     Hints& operator=(const Hints&) = delete;
     ~Hints();
 
-    // Gives `control` (a child of a window of this thread) its hint; the tooltip window is made
-    // with the first hint and goes with this object.
+    // Gives `control` (a child of a window of this thread) its hint, or a new one in place of the
+    // hint it had; the tooltip window is made with the first hint and goes with this object.
     void add(HWND control, const std::wstring& text);
     // The hint of `control`; empty when it has none.
     std::wstring text(HWND control) const;

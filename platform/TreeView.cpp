@@ -56,11 +56,11 @@ void TreeView::insert(HTREEITEM parent, const TreeItem& item) {
     if (!item.children.empty()) TreeView_Expand(hwnd_, h, TVE_EXPAND);
 }
 
-HTREEITEM TreeView::insertItem(HTREEITEM parent, const std::wstring& text, int image) {
+HTREEITEM TreeView::insertItem(HTREEITEM parent, const std::wstring& text, int image, HTREEITEM after) {
     ++quiet_;
     TVINSERTSTRUCTW ins{};
     ins.hParent = parent ? parent : TVI_ROOT;
-    ins.hInsertAfter = TVI_LAST;
+    ins.hInsertAfter = after;
     ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     ins.item.pszText = const_cast<wchar_t*>(text.c_str());
     ins.item.iImage = image;

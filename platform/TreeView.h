@@ -33,8 +33,9 @@ public:
     bool create(HWND parent, int id, HIMAGELIST images);
     HWND hwnd() const noexcept { return hwnd_; }
 
-    // Appends an item as the last child of `parent` (nullptr for a root); expands the parent.
-    HTREEITEM insertItem(HTREEITEM parent, const std::wstring& text, int image);
+    // Inserts an item among the children of `parent` (nullptr for a root) after the sibling
+    // `after` (TVI_FIRST, TVI_LAST or an item); expands the parent.
+    HTREEITEM insertItem(HTREEITEM parent, const std::wstring& text, int image, HTREEITEM after = TVI_LAST);
     // Deletes the item with its children without reporting a change of selection.
     void deleteItem(HTREEITEM item);
     // While a scope lives, changes of selection are not reported (rebuilding the tree).

@@ -153,17 +153,7 @@ std::wstring groupKeyPath(const std::wstring& name) { return std::wstring(layout
 
 void loadGroup(TSpyInfo& r, const std::wstring& name, const std::wstring& scrambleKey) {
     const GroupValues v = OpenUserKey(groupKeyPath(name)) ? readGroupValues(Reg) : GroupValues{};
-    r.Disallow = v.Disallow;
-    r.inTheList = v.inTheList;
-    r.PassControl = v.PassControl;
-    r.TimeControl = v.TimeControl;
-    r.Password = v.EncodedPassword.empty() ? std::wstring() : DecodePassword(scrambleKey, v.EncodedPassword);
-    r.StartDay = v.StartDay;
-    r.FinishDay = v.FinishDay;
-    r.StartHour = v.StartHour;
-    r.FinishHour = v.FinishHour;
-    r.StartMin = v.StartMin;
-    r.FinishMin = v.FinishMin;
+    SetSpyInfoValues(r, v, scrambleKey);
     Reg.closeKey();
     if (OpenUserKey(groupKeyPath(name) + L"\\" + layout::kUrlsSubkey)) r.URLs = Reg.valueNames();
     Reg.closeKey();

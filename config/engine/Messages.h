@@ -17,6 +17,12 @@ public:
     virtual SaveAnswer askSaveQuestion() = 0;
     // An error box without owner: caption "Error", OK button, brought to the foreground.
     virtual void showError(const std::wstring& text) = 0;
+    // A Yes/No question with its own caption, owned by the active window, no icon; true for Yes.
+    // The default answers No.
+    virtual bool askYesNo(const std::wstring& /*text*/, const std::wstring& /*caption*/) { return false; }
+    // A message with its own caption and an OK button, owned by the active window. The default
+    // shows it as a plain message.
+    virtual void showCaptioned(const std::wstring& text, const std::wstring& /*caption*/) { showMessage(text); }
 };
 
 // Installs the sink that the engine reports through; null restores the silent default, which

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "config/engine/GroupNames.h"
+
 namespace gv {
 
 int WebSpyIndex = 0;
@@ -131,9 +133,14 @@ TreeNode* OptionTree::nodeAt(int absoluteIndex) const noexcept {
 }
 
 TreeNode& OptionTree::addChild(TreeNode& parent, std::wstring text, int image) {
+    return insertChild(parent, parent.children_.size(), std::move(text), image);
+}
+
+TreeNode& OptionTree::insertChild(TreeNode& parent, std::size_t position, std::wstring text, int image) {
     auto node = std::unique_ptr<TreeNode>(new TreeNode(*this, &parent, std::move(text), image));
     TreeNode& ref = *node;
-    parent.children_.push_back(std::move(node));
+    position = std::min(position, parent.children_.size());
+    parent.children_.insert(parent.children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
     if (observer_) observer_->nodeAdded(ref);
     return ref;
 }
@@ -243,7 +250,9 @@ TreeNode& AddGroupNode(OptionTree& tree, std::wstring name, std::unique_ptr<TSpy
     // Before the first load the globals are 0; take them from the tree as it stands.
     if (!UserActivityNode(tree)) SetIndicesFromTree(tree);
     TreeNode* spy = tree.nodeAt(WebSpyIndex);
-    TreeNode& node = tree.addChild(*spy, std::move(name), picture);
+    std::size_t position = 0;
+    while (position < spy->childCount() && CompareKeyNames(spy->child(position).text(), name) <= 0) ++position;
+    TreeNode& node = tree.insertChild(*spy, position, std::move(name), picture);
     node.setData(std::move(record));
     shiftIndicesBehindGroups(1);
     return node;

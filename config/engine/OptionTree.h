@@ -66,7 +66,7 @@ private:
 class TreeObserver {
 public:
     virtual ~TreeObserver() = default;
-    // After the node was appended as the last child of its parent.
+    // After the node was added among its parent's children (at node.index()).
     virtual void nodeAdded(TreeNode& node) = 0;
     // Before the node (and with it its subtree) is deleted; children are reported before parents.
     virtual void nodeDeleting(TreeNode& node) = 0;
@@ -117,6 +117,8 @@ public:
 
     // Appends a child at the end of parent's children.
     TreeNode& addChild(TreeNode& parent, std::wstring text, int image);
+    // Inserts a child at `position` among parent's children (past the end: appended).
+    TreeNode& insertChild(TreeNode& parent, std::size_t position, std::wstring text, int image);
     // Deletes the node with its subtree and their records.
     void deleteNode(TreeNode& node);
     void deleteChildren(TreeNode& parent);
@@ -181,7 +183,9 @@ void SetGroupCountIndices(int groups) noexcept;
 // Sets all six globals from the tree as it stands (zone and group children counted).
 void SetIndicesFromTree(const OptionTree& tree) noexcept;
 
-// Appends a group child to "Web Spy" with its record and moves the indices behind it by one.
+// Adds a group child to "Web Spy" with its record, in the registry's order of names
+// (CompareKeyNames; after groups whose names compare equal), so the tree shows the groups in the
+// order the browser helper takes them; moves the indices behind the groups by one.
 TreeNode& AddGroupNode(OptionTree& tree, std::wstring name, std::unique_ptr<TSpyInfo> record,
                        int picture = kNewGroupPicture);
 // Deletes a group child (with its record) and moves the indices behind it back by one.

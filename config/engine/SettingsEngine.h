@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/engine/OptionTree.h"
+#include "store/GroupValues.h"
 
 namespace gv {
 
@@ -58,5 +59,10 @@ std::vector<std::wstring> ListSecurityZones();
 // Replaces the children of "Security Zones" by one node per name (picture 15 + position, empty
 // record) and sets WebSpyIndex accordingly.
 void RebuildZoneNodes(OptionTree& tree, const std::vector<std::wstring>& zoneNames);
+
+// A group record as the registry and the settings file carry it (password scrambled with
+// `scrambleKey`), and back.
+GroupValues SpyInfoValues(const TSpyInfo& record, const std::wstring& scrambleKey);
+void SetSpyInfoValues(TSpyInfo& record, const GroupValues& values, const std::wstring& scrambleKey);
 
 }  // namespace gv

@@ -237,7 +237,11 @@ void TMainFrm::mirrorTree() {
 
 void TMainFrm::nodeAdded(TreeNode& node) {
     HTREEITEM parent = node.parent() ? static_cast<HTREEITEM>(node.parent()->viewItem) : nullptr;
-    node.viewItem = treeView_.insertItem(parent, node.text(), node.imageIndex());
+    // A group takes its place among the others by name, not always the last one.
+    const int at = node.index();
+    HTREEITEM after = node.parent() ? TVI_FIRST : TVI_LAST;
+    if (at > 0 && node.parent()) after = static_cast<HTREEITEM>(node.parent()->child(static_cast<std::size_t>(at - 1)).viewItem);
+    node.viewItem = treeView_.insertItem(parent, node.text(), node.imageIndex(), after);
 }
 
 void TMainFrm::nodeDeleting(TreeNode& node) {

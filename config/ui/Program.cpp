@@ -42,6 +42,14 @@ SaveAnswer BoxMessages::askSaveQuestion() {
 
 void BoxMessages::showError(const std::wstring& text) { BoxMessageSink().showError(text); }
 
+bool BoxMessages::askYesNo(const std::wstring& text, const std::wstring& caption) {
+    return MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), MB_YESNO) == IDYES;
+}
+
+void BoxMessages::showCaptioned(const std::wstring& text, const std::wstring& caption) {
+    MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK);
+}
+
 namespace {
 class EngineRoute final : public MessageSink {
 public:

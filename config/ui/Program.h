@@ -36,6 +36,8 @@ public:
     void showMessage(const std::wstring& text) override;
     SaveAnswer askSaveQuestion() override;
     void showError(const std::wstring& text) override;
+    bool askYesNo(const std::wstring& text, const std::wstring& caption) override;
+    void showCaptioned(const std::wstring& text, const std::wstring& caption) override;
 };
 
 // Routes the window kit's own messages (errors caught in window procedures) to the engine's

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/ui/MainFrm.h"
+#include "config/ui/ModeHooks.h"
 #include "config/ui/Program.h"
 #include "platform/App.h"
 #include "platform/Guard.h"
@@ -52,6 +53,7 @@ int run() {
     int code = 1;
     {
         TMainFrm mainFrm;
+        SetModeHooks(mainFrm);
         if (!mainFrm.Create(firstArgument())) {
             ShowError(L"Can not create the main window !");
         } else {

@@ -4,14 +4,11 @@
 
 #include <windows.h>
 
+#include <unordered_map>
+
 #include "base/Strings.h"
 
 namespace gv {
-
-namespace {
-
-
-}  // namespace
 
 std::optional<std::int32_t> tryParseIniInteger(std::wstring_view text) {
     if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
@@ -71,21 +68,46 @@ bool IniFile::readBool(std::wstring_view section, std::wstring_view key, bool de
     return v ? *v != 0 : def;
 }
 
-std::vector<std::wstring> IniFile::keyNames(std::wstring_view section) const {
-    std::vector<std::wstring> names;
-    if (path_.empty()) return names;
-    const std::string s = toAnsi(section);
-    std::string buf(kIniKeyListChars, '\0');
-    DWORD n = GetPrivateProfileStringA(s.c_str(), nullptr, "", buf.data(), kIniKeyListChars, ansiPath_.c_str());
-    // NUL-separated names; a list longer than the buffer is cut there, as for every reader.
-    std::string_view all(buf.data(), n);
+namespace {
+
+// Calls `read` (buffer, size) -> characters copied with a buffer that grows until the whole
+// NUL-separated list fits: the profile functions cut a list silently and report size - 2.
+template <class Read>
+std::string readWholeList(Read read) {
+    std::string buf(16384, '\0');
+    for (;;) {
+        const DWORD n = read(buf.data(), static_cast<DWORD>(buf.size()));
+        if (n + 2 < buf.size() || buf.size() >= (1u << 30)) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.assign(buf.size() * 2, '\0');
+    }
+}
+
+// Splits a NUL-separated list into its items.
+std::vector<std::string_view> splitList(std::string_view all) {
+    std::vector<std::string_view> items;
     size_t pos = 0;
     while (pos < all.size()) {
         size_t end = all.find('\0', pos);
         if (end == std::string_view::npos) end = all.size();
-        names.push_back(fromAnsi(all.substr(pos, end - pos)));
+        items.push_back(all.substr(pos, end - pos));
         pos = end + 1;
     }
+    return items;
+}
+
+}  // namespace
+
+std::vector<std::wstring> IniFile::keyNames(std::wstring_view section) const {
+    std::vector<std::wstring> names;
+    if (path_.empty()) return names;
+    const std::string s = toAnsi(section);
+    const std::string all = readWholeList([&](char* buf, DWORD size) {
+        return GetPrivateProfileStringA(s.c_str(), nullptr, "", buf, size, ansiPath_.c_str());
+    });
+    for (std::string_view name : splitList(all)) names.push_back(fromAnsi(name));
     return names;
 }
 
@@ -93,20 +115,10 @@ std::vector<std::pair<std::wstring, std::wstring>> IniFile::readSection(std::wst
     std::vector<std::pair<std::wstring, std::wstring>> entries;
     if (path_.empty()) return entries;
     const std::string s = toAnsi(section);
-    std::string buf(32768, '\0');
-    DWORD n;
-    for (;;) {
-        n = GetPrivateProfileSectionA(s.c_str(), buf.data(), static_cast<DWORD>(buf.size()), ansiPath_.c_str());
-        if (n + 2 < buf.size() || buf.size() >= (1u << 30)) break;
-        buf.assign(buf.size() * 2, '\0');  // cut: read again with room
-    }
-    std::string_view all(buf.data(), n);
-    size_t pos = 0;
-    while (pos < all.size()) {
-        size_t end = all.find('\0', pos);
-        if (end == std::string_view::npos) end = all.size();
-        std::string_view line = all.substr(pos, end - pos);
-        pos = end + 1;
+    const std::string all = readWholeList([&](char* buf, DWORD size) {
+        return GetPrivateProfileSectionA(s.c_str(), buf, size, ansiPath_.c_str());
+    });
+    for (std::string_view line : splitList(all)) {
         const size_t eq = line.find('=');
         std::string_view key = line.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
@@ -123,6 +135,58 @@ bool IniFile::writeString(std::wstring_view section, std::wstring_view key, std:
     if (path_.empty()) return false;
     const std::string s = toAnsi(oneLine(section)), k = toAnsi(oneLine(key)), v = toAnsi(oneLine(value));
     return WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), ansiPath_.c_str()) != FALSE;
+}
+
+bool IniFile::writeEntries(std::wstring_view section,
+                           const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+    if (path_.empty()) return false;
+    const std::string s = toAnsi(oneLine(section));
+    const std::string all = readWholeList([&](char* buf, DWORD size) {
+        return GetPrivateProfileSectionA(s.c_str(), buf, size, ansiPath_.c_str());
+    });
+    // The section's lines as stored, each with its key as the profile functions match it.
+    struct Line {
+        std::string key;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    std::unordered_map<std::string, size_t> firstOfKey;
+    auto keyOf = [](std::string_view name) {
+        std::string k(name);
+        const auto b = k.find_first_not_of(" \t"), e = k.find_last_not_of(" \t");
+        k = b == std::string::npos ? std::string() : k.substr(b, e - b + 1);
+        CharUpperBuffA(k.data(), static_cast<DWORD>(k.size()));
+        return k;
+    };
+    for (std::string_view line : splitList(all)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string key = keyOf(line.substr(0, eq));
+        firstOfKey.try_emplace(key, lines.size());
+        lines.push_back({std::move(key), std::string(line)});
+    }
+    for (const auto& [name, value] : entries) {
+        std::string k = toAnsi(oneLine(name)), v = toAnsi(oneLine(value));
+        for (std::string* t : {&k, &v})
+            for (char& c : *t)
+                if (c == '\0') c = ' ';
+        std::string text = k + "=" + v;
+        std::string key = keyOf(k);
+        if (auto it = firstOfKey.find(key); it != firstOfKey.end()) {
+            lines[it->second].text = std::move(text);
+        } else {
+            firstOfKey.emplace(key, lines.size());
+            lines.push_back({std::move(key), std::move(text)});
+        }
+    }
+    std::string block;
+    for (const auto& line : lines) block.append(line.text).push_back('\0');
+    block.push_back('\0');
+    return WritePrivateProfileSectionA(s.c_str(), block.c_str(), ansiPath_.c_str()) != FALSE;
+}
+
+void IniFile::flush() {
+    if (!path_.empty()) WritePrivateProfileStringA(nullptr, nullptr, nullptr, ansiPath_.c_str());
 }
 
 bool IniFile::writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value) {

@@ -9,9 +9,8 @@
 
 namespace gv {
 
-// Longest value the readers take (longer values are cut) and the size of a section's key list.
+// Longest value the readers take (longer values are cut).
 inline constexpr unsigned kIniValueChars = 2047;
-inline constexpr unsigned kIniKeyListChars = 16384;
 
 // Integer text of the INI value forms: decimal with an optional sign, or "0x"/"0X" followed by
 // hexadecimal digits. The value must fit in 32 bits (hexadecimal up to 0xFFFFFFFF, taken as
@@ -38,7 +37,7 @@ public:
     std::int32_t readInteger(std::wstring_view section, std::wstring_view key, std::int32_t def) const;
     // Non-zero integer = set; missing or no integer gives `def`.
     bool readBool(std::wstring_view section, std::wstring_view key, bool def) const;
-    // The section's key names in file order, as far as kIniKeyListChars holds them.
+    // The section's key names in file order, all of them however long the list.
     std::vector<std::wstring> keyNames(std::wstring_view section) const;
     // Every entry of the section in file order, read with one call; each value as readString
     // gives it (one pair of enclosing quotes removed, cut to kIniValueChars). For long sections,
@@ -49,6 +48,15 @@ public:
     [[nodiscard]] bool writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
     [[nodiscard]] bool writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value);
     [[nodiscard]] bool writeBool(std::wstring_view section, std::wstring_view key, bool value);
+    // Writes several keys of one section with a single rewrite of that section, for long lists
+    // where one call per key rewrites the whole file each time. As for writeString, each key
+    // replaces the value of the first key of its name (without regard to case) where it stands,
+    // a new key goes to the end of the section and every other key of the section stays; only
+    // comments and lines without "=" inside this section are not kept.
+    [[nodiscard]] bool writeEntries(std::wstring_view section,
+                                    const std::vector<std::pair<std::wstring, std::wstring>>& entries);
+    // Writes out whatever the system still holds of this file in its cache.
+    void flush();
 
 private:
     std::wstring path_;

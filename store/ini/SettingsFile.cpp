@@ -91,7 +91,6 @@ constexpr KeyInfo kBrowserKeys[] = {
 };
 
 // Section "" stands for the group's own section (named after the group).
-// Section "" stands for the group's own section (named after the group).
 constexpr KeyInfo kGroupKeys[] = {
     {L"", layout::kDisallow, Flag, 1, L""},
     {L"", layout::kInTheList, Flag, 2, L""},
@@ -156,6 +155,19 @@ GroupValues readGroupValues(const IniFile& file, std::wstring_view name) {
 
 std::vector<std::wstring> readGroupPatterns(const IniFile& file, std::wstring_view name) {
     return readNumberedList(file, std::wstring(name) + kUrlsSectionSuffix);
+}
+
+bool writeGroupValues(IniFile& file, std::wstring_view name, const GroupValues& g) {
+    return file.writeBool(name, layout::kDisallow, g.Disallow) && file.writeBool(name, layout::kInTheList, g.inTheList) &&
+           file.writeBool(name, layout::kPassControl, g.PassControl) &&
+           file.writeBool(name, layout::kTimeControl, g.TimeControl) &&
+           file.writeInteger(name, layout::kStartDay, g.StartDay) &&
+           file.writeInteger(name, layout::kFinishDay, g.FinishDay) &&
+           file.writeInteger(name, layout::kStartHour, g.StartHour) &&
+           file.writeInteger(name, layout::kFinishHour, g.FinishHour) &&
+           file.writeInteger(name, layout::kStartMin, g.StartMin) &&
+           file.writeInteger(name, layout::kFinishMin, g.FinishMin) &&
+           file.writeString(name, layout::kPassword, g.EncodedPassword);
 }
 
 }  // namespace gv::settingsfile

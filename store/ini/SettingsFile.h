@@ -65,4 +65,7 @@ std::vector<std::wstring> readGroupNames(const IniFile& file);
 GroupValues readGroupValues(const IniFile& file, std::wstring_view groupName);
 std::vector<std::wstring> readGroupPatterns(const IniFile& file, std::wstring_view groupName);
 
+// Writes the keys of one group section in the export's order; false at the first refused write.
+[[nodiscard]] bool writeGroupValues(IniFile& file, std::wstring_view groupName, const GroupValues& values);
+
 }  // namespace gv::settingsfile

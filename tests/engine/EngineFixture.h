@@ -76,17 +76,8 @@ protected:
     void cleanUp() {
         gv::deleteKeyTree(HKEY_USERS, keyName_);
         gv::deleteKeyTree(HKEY_LOCAL_MACHINE, gv::BackupKeyPath(user_));
-        // The machine keys that a save or a backup creates on the way, unless something is in them.
-        deleteIfEmpty(gv::layout::kBackupKey);
-        deleteIfEmpty(gv::layout::kProgramKey);
-    }
-    static void deleteIfEmpty(const wchar_t* machinePath) {
-        HKEY k = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, machinePath, 0, KEY_READ, &k) != ERROR_SUCCESS) return;
-        DWORD subkeys = 1, values = 1;
-        RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr, nullptr);
-        RegCloseKey(k);
-        if (subkeys == 0 && values == 0) RegDeleteKeyW(HKEY_LOCAL_MACHINE, machinePath);
+        // The machine keys that a save or a backup creates on the way stay: tests in other
+        // processes create their own backups below them at the same time.
     }
 
     // Full path under HKEY_USERS of a key of the test user.

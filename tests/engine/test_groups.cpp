@@ -245,18 +245,18 @@ TEST_F(GroupsTest, AFailureInsideASiteListKeepsItsOldSites) {
 }
 
 TEST_F(GroupsTest, AGroupRenamedInLetterCaseSurvivesAFailureInAnEarlierGroup) {
-    AddGroupNode(tree_, L"Work", group({L"w.example"}));
+    AddGroupNode(tree_, L"Homework", group({L"w.example"}));
     AddGroupNode(tree_, L"kids", group({L"k.example"}));
     ASSERT_TRUE(save());
 
-    groupNode(L"Work").dataAs<TSpyInfo>()->URLs.push_back(std::wstring(20000, L'z'));
+    groupNode(L"Homework").dataAs<TSpyInfo>()->URLs.push_back(std::wstring(20000, L'z'));
     groupNode(L"kids").setText(L"Kids");
     EXPECT_FALSE(save());
-    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Work", L"kids"}));
+    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Homework", L"kids"}));
     EXPECT_EQ(names(G + L"\\kids\\URLs", false), (std::vector<std::wstring>{L"k.example"}));
 
-    groupNode(L"Work").dataAs<TSpyInfo>()->URLs.pop_back();
+    groupNode(L"Homework").dataAs<TSpyInfo>()->URLs.pop_back();
     ASSERT_TRUE(save());
-    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Kids", L"Work"}));
+    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Homework", L"Kids"}));
     EXPECT_EQ(names(G + L"\\Kids\\URLs", false), (std::vector<std::wstring>{L"k.example"}));
 }

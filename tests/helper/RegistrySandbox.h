@@ -1,7 +1,7 @@
 // Throwaway registry roots for helper tests: the predefined keys named at construction are
 // redirected, for this process only, to fresh keys under HKCU\Software\GatevaneTests\<pid>, so
 // tests can write machine, default-user and class entries without touching the prefix's real
-// ones (and without racing other test processes). Everything is removed again at destruction.
+// ones (and without racing other test processes). The process's own key is removed again at destruction.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -34,15 +34,9 @@ public:
     }
     ~RegistrySandbox() {
         for (HKEY root : overridden_) RegOverridePredefKey(root, nullptr);
-        deleteKeyTree(HKEY_CURRENT_USER, L"Software\\GatevaneTests\\" + std::to_wstring(GetCurrentProcessId()));
-        UniqueHKey parent;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\GatevaneTests", 0, KEY_READ, parent.put()) == ERROR_SUCCESS) {
-            DWORD subkeys = 1;
-            RegQueryInfoKeyW(parent.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr);
-            parent.reset();
-            if (subkeys == 0) RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\GatevaneTests");
-        }
+        // The shared parent key stays: another test process may be creating its own key below it
+        // at this moment, and deleting the parent would make that creation fail.
+        deleteKeyTree(HKEY_CURRENT_USER, base_);
     }
     RegistrySandbox(const RegistrySandbox&) = delete;
     RegistrySandbox& operator=(const RegistrySandbox&) = delete;

@@ -6,11 +6,16 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "base/Unique.h"
+#include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "platform/App.h"
+#include "platform/Window.h"
+#include "store/UserContext.h"
 
 namespace gv::test {
 
@@ -32,8 +37,10 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     bool ok = false;
     if (dib && mem) {
         HGDIOBJ old = SelectObject(mem, dib.get());
-        // The window as the screen shows it (under Xvfb nothing covers it).
+        // The window as the screen shows it: window tests run one at a time, so nothing covers it.
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        // Wine hands painted pixels to the display from its message loop, not at once.
+        pumpFor(100);
         ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         SelectObject(mem, old);
     }
@@ -65,22 +72,9 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     return true;
 }
 
-bool saveUncoveredWindowBitmap(HWND hwnd, const std::wstring& path) {
-    auto uncovered = [hwnd] {
-        RECT r{};
-        GetWindowRect(hwnd, &r);
-        const POINT points[] = {{r.left + 2, r.top + 2},       {r.right - 3, r.top + 2}, {r.left + 2, r.bottom - 3},
-                                {r.right - 3, r.bottom - 3}, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}};
-        for (POINT p : points)
-            if (GetAncestor(WindowFromPoint(p), GA_ROOT) != hwnd) return false;
-        return true;
-    };
-    for (int attempt = 0; attempt < 40 && !uncovered(); ++attempt) {
-        // Raised without taking the focus, which other tests' key presses need.
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        pumpFor(50);
-    }
-    return saveWindowBitmap(hwnd, path);
+std::string fileBytes(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::wstring artifactFolder() {
@@ -115,10 +109,36 @@ ProgramGlobals::~ProgramGlobals() {
     Application::instance().reset();
 }
 
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+    auto frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = [user, keyName] {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
+        SelectedUser = user;
+    };
+    if (!frm->Create(L"")) return nullptr;
+    ShowWindow(frm->hwnd(), SW_SHOW);
+    pumpFor(50);
+    return frm;
+}
+
 void initWindowTestSuite() {
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
+}
+
+BOOL CALLBACK DialogAnswer::find(HWND hwnd, LPARAM) {
+    if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
+    seen_ = true;
+    if (act_) act_(hwnd);
+    return FALSE;
+}
+
+void CALLBACK DialogAnswer::tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
 }
 
 }  // namespace gv::test

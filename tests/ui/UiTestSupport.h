@@ -5,11 +5,16 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/engine/Messages.h"
 #include "store/UserPlatform.h"
+
+namespace gv {
+class TMainFrm;
+}
 
 namespace gv::test {
 
@@ -28,6 +33,17 @@ public:
         return a;
     }
     void showError(const std::wstring& text) override { errors.push_back(text); }
+    // Yes/No questions: answered from `yesNo` (No when it runs out) and recorded with their caption.
+    std::deque<bool> yesNo;
+    std::vector<std::wstring> asked, captioned;
+    bool askYesNo(const std::wstring& text, const std::wstring& caption) override {
+        asked.push_back(text + L"|" + caption);
+        if (yesNo.empty()) return false;
+        const bool a = yesNo.front();
+        yesNo.pop_front();
+        return a;
+    }
+    void showCaptioned(const std::wstring& text, const std::wstring& caption) override { captioned.push_back(text + L"|" + caption); }
 };
 
 // Dispatches messages until `done` or the time is up; true when `done` held.
@@ -54,12 +70,38 @@ inline void pumpFor(int ms) {
 // `distinctColours` receives the number of different colours seen (a blank capture has one).
 bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours = nullptr);
 
-// As saveWindowBitmap, after raising the window (without the focus) until no window of another
-// test (they share the screen) covers its corners and centre; takes the picture anyway after 2 s.
-bool saveUncoveredWindowBitmap(HWND hwnd, const std::wstring& path);
+// The bytes of a file as they are on disk; empty when it cannot be read.
+std::string fileBytes(const std::wstring& path);
 
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
+
+// Acts once on the first visible window of this thread with the caption given, from a thread
+// timer that also runs inside the modal loop of a dialog; seen() tells whether it showed.
+class DialogAnswer {
+public:
+    DialogAnswer(std::wstring caption, std::function<void(HWND)> act) {
+        caption_ = std::move(caption);
+        act_ = std::move(act);
+        seen_ = false;
+        timer_ = SetTimer(nullptr, 0, 30, &tick);
+    }
+    ~DialogAnswer() {
+        KillTimer(nullptr, timer_);
+        act_ = nullptr;
+    }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+    static bool seen() { return seen_; }
+
+private:
+    static BOOL CALLBACK find(HWND hwnd, LPARAM);
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
+    static inline std::wstring caption_;
+    static inline std::function<void(HWND)> act_;
+    static inline bool seen_ = false;
+    UINT_PTR timer_ = 0;
+};
 
 // The program's globals as a window test needs them, restored at the end: the application object
 // reset with the title "Gatevane", the scripted messages installed (the kit's own too), a fresh
@@ -75,6 +117,10 @@ private:
     std::wstring storePath_;
     UserPlatform savedPlatform_;
 };
+
+// The main window created as the program creates it and shown, for one user (an administrator,
+// no password asked) whose settings lie under HKEY_USERS\<keyName>; null when it cannot be made.
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName);
 
 // COM and the common controls for a test suite's windows.
 void initWindowTestSuite();

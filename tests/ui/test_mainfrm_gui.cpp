@@ -633,7 +633,7 @@ TEST_F(MainFrmTest, ABoxAndATextEditedOnTheirPagesReachTheRegistryOnSave) {
     EXPECT_TRUE(saveEnabled());
     SetForegroundWindow(frm->hwnd());
     pumpFor(100);
-    EXPECT_TRUE(test::saveUncoveredWindowBitmap(frm->hwnd(), test::artifactFolder() + L"\\mainwin-favorities.bmp"));
+    EXPECT_TRUE(test::saveWindowBitmap(frm->hwnd(), test::artifactFolder() + L"\\mainwin-favorities.bmp"));
     selectNode(kPagesNode);
     HWND start = static_cast<TFieldPage*>(frm->currentPage())->control(L"SetStartPage");
     SendMessageW(start, EM_SETSEL, 0, -1);

@@ -240,7 +240,7 @@ TEST_F(OptionPagesTest, EveryPageShowsItsRecordStoresItBackAndEachControlMovesOn
             page->silently([&] { page->LoadPage(); });
         }
         std::wstring name = PageClassName(table.kind);
-        test::saveUncoveredWindowBitmap(host, test::artifactFolder() + L"\\page-" + name + L".bmp");
+        test::saveWindowBitmap(host, test::artifactFolder() + L"\\page-" + name + L".bmp");
     }
 }
 

@@ -86,7 +86,7 @@ private:
 TEST(Program, InteractiveStartShowsTheWindowAndClosesCleanly) {
     const std::wstring ini = outFolder() + L"\\gatevane.ini";
     DeleteFileW(ini.c_str());
-    for (const wchar_t* args : {L"", L"/u"}) {
+    for (const wchar_t* args : {L"", L"/u", L"/i", L"/update"}) {
         Program p(args);
         ASSERT_TRUE(p.started());
         HWND main = p.waitForWindow(30000);

@@ -6,10 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "UiTestSupport.h"
 #include "config/engine/PageTables.h"
@@ -37,13 +34,6 @@ std::vector<std::wstring> listed(HWND dlg) {
     const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) out.push_back(listBoxText(list, i));
     return out;
-}
-
-std::string readAll(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class ViewerTest : public ::testing::Test {
@@ -95,14 +85,14 @@ TEST_F(ViewerTest, ListsTheSetRowsSavesThemAndReportsAFileItCannotWrite) {
         EXPECT_EQ(SendMessageW(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
         SetForegroundWindow(d);
         test::pumpFor(50);
-        test::saveUncoveredWindowBitmap(d, test::artifactFolder() + L"\\setrestrictions.bmp");
+        test::saveWindowBitmap(d, test::artifactFolder() + L"\\setrestrictions.bmp");
 
         filePickers().saveFile = [&](HWND, const std::wstring& ext) {
             EXPECT_EQ(ext, L"txt");
             return std::optional<std::wstring>(file);
         };
         for (int twice = 0; twice < 2; ++twice) SendMessageW(GetDlgItem(d, IDC_SAVETOFILE), BM_CLICK, 0, 0);
-        const std::string text = readAll(file);
+        const std::string text = test::fileBytes(file);
         const std::string header = "\r\nList of Set restrictions for user bob :\r\n\r\n";
         const std::string body = "Internet Explorer settings\\Toolbar options\\Disable Tool Bar\r\n"
                                  "Internet Explorer settings\\IE Restrictions\\Disable Form Autocomplete\r\n";

@@ -61,17 +61,8 @@ protected:
     }
 
     void start() {
-        frm = std::make_unique<TMainFrm>();
-        frm->hooks.isAdministrator = [] { return true; };
-        frm->hooks.checkAdminPassword = [] { return true; };
-        frm->hooks.initUsers = [] {
-            CurrentUser = GetCurrentUserName();
-            UserInfos = {{kUser, kUserKey, L"C:\\gv-fake\\a.dat"}};
-            SelectedUser = kUser;
-        };
-        ASSERT_TRUE(frm->Create(L""));
-        ShowWindow(frm->hwnd(), SW_SHOW);
-        pumpFor(50);
+        frm = test::startMainWindow(kUser, kUserKey);
+        ASSERT_NE(frm, nullptr);
     }
 
     void selectNode(int index) {

@@ -1,2 +1,70 @@
 // Resource ids of this area's page and dialog templates and their controls.
 #pragma once
+
+// The "Web Spy" page.
+#define IDD_SPYTAB 3000
+#define IDC_SPY_LABEL4 3001
+#define IDC_GROUPLIST 3002
+#define IDC_SPY_ADDBTN 3003
+#define IDC_SPY_DELBTN 3004
+#define IDC_SPY_EDBTN 3005
+#define IDC_SPY_GROUPBOX1 3006
+#define IDC_DISALLOW 3007
+#define IDC_INTHELIST 3008
+#define IDC_OUTTHELIST 3009
+#define IDC_PASSCONTROL 3010
+#define IDC_PASSEDIT 3011
+#define IDC_TIMECONTROL 3012
+#define IDC_TIMELABEL 3013
+#define IDC_EDITTIME 3014
+
+// "New Web Spy group".
+#define IDD_NEWGROUP 3100
+#define IDC_NEWGROUP 3101
+
+// "Edit Time Interval".
+#define IDD_TIMEEDIT 3200
+#define IDC_STARTGROUP 3201
+#define IDC_START_SUN 3202  // 3202..3208: Sun..Sat
+#define IDC_STARTHOUR 3210
+#define IDC_STARTHOUR_SPIN 3211
+#define IDC_STARTMIN 3212
+#define IDC_STARTMIN_SPIN 3213
+#define IDC_FINISHGROUP 3221
+#define IDC_FINISH_SUN 3222  // 3222..3228: Sun..Sat
+#define IDC_FINISHHOUR 3230
+#define IDC_FINISHHOUR_SPIN 3231
+#define IDC_FINISHMIN 3232
+#define IDC_FINISHMIN_SPIN 3233
+#define IDC_TIME_OK 3240
+#define IDC_TIME_CANCEL 3241
+
+// The site list page of a group.
+#define IDD_URLS 3300
+#define IDC_URLS_LABEL1 3301
+#define IDC_NEWURL 3302
+#define IDC_URLS_LABEL4 3303
+#define IDC_URLLIST 3304
+#define IDC_URLS_ADDBTN 3305
+#define IDC_URLS_DELBTN 3306
+#define IDC_SAVELIST 3307
+#define IDC_IMPORTLIST 3308
+
+// The "User activity" page.
+#define IDD_USERLOG 3400
+#define IDC_LOGUSER 3401
+#define IDC_LOGFILEEDIT 3402
+#define IDC_LOGFILE_BROWSE 3403
+#define IDC_VIEWLOG 3404
+#define IDC_INACTIVE 3405
+#define IDC_INACTIVELABEL 3406
+#define IDC_INACTIVECLOSE 3407
+#define IDC_LOG_LABEL1 3408
+#define IDC_INACTIVETIME 3409
+#define IDC_INACTIVETIME_SPIN 3410
+#define IDC_USERSCHECKBOX 3411
+
+// "View the Log File".
+#define IDD_VIEWLOG 3500
+#define IDC_LOGMEMO 3501
+#define IDC_LOG_CLEAR 3502

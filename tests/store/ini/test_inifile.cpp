@@ -194,3 +194,34 @@ TEST_F(IniTest, NumberedListsReadAsTheirKeysOneByOne) {
     EXPECT_EQ(list[0], L"a=b");
     EXPECT_EQ(list[5].size(), kIniValueChars);
 }
+
+TEST_F(IniTest, LongSectionsAreReadWhole) {
+    // 10,000 patterns make a key list of about 49,000 characters, three times the first buffer.
+    constexpr int kCount = 10000;
+    std::string text = "[URLsGroups]\r\n0=Big\r\n[Big_URLs]\r\n";
+    for (int i = 0; i < kCount; ++i) text += std::to_string(i) + "=site" + std::to_string(i) + ".example\r\n";
+    IniFile f(fixture(L"long.ini", text));
+    EXPECT_EQ(f.keyNames(L"Big_URLs").size(), size_t{kCount});
+    const auto patterns = sf::readGroupPatterns(f, L"Big");
+    ASSERT_EQ(patterns.size(), size_t{kCount});
+    EXPECT_EQ(patterns.back(), L"site9999.example");
+}
+
+TEST_F(IniTest, EntriesWrittenTogetherFollowTheOneKeyRules) {
+    const std::wstring path = fixture(L"entries.ini", "[Before]\r\nB=1\r\n[L]\r\n0=x\r\n 1 = y\r\nExtra=z\r\n0=dup\r\n[After]\r\nA=1\r\n");
+    IniFile f(path);
+    ASSERT_TRUE(f.writeEntries(L"l", {{L"0", L"a"}, {L"2", L"c\r\n[Evil]"}, {L"EXTRA", L"Z"}}));
+    ASSERT_TRUE(f.writeEntries(L"New", {{L"0", L"n"}}));
+    const auto entries = f.readSection(L"L");
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0], (std::pair<std::wstring, std::wstring>{L"0", L"a"}));
+    EXPECT_EQ(f.readString(L"L", L"1"), L"y");
+    EXPECT_EQ(entries[2].second, L"Z");
+    EXPECT_EQ(entries[3].second, L"dup");
+    EXPECT_EQ(entries[4], (std::pair<std::wstring, std::wstring>{L"2", L"c  [Evil]"}));
+    const std::string text = contents(path);
+    EXPECT_LT(text.find("[Before]"), text.find("[L]"));
+    EXPECT_LT(text.find("[L]"), text.find("[After]"));
+    EXPECT_LT(text.find("[After]"), text.find("[New]"));
+    EXPECT_EQ(text.find("\n[Evil]"), std::string::npos);
+}

@@ -1,0 +1,58 @@
+// Group name order and the rules for a new group's name.
+#include "config/engine/GroupNames.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/Strings.h"
+#include "store/ini/SettingsFile.h"
+
+namespace gv {
+
+namespace {
+
+wchar_t lowerUnit(wchar_t c) noexcept {
+    // One code unit at a time, as the registry's own comparison does (no surrogate pairs joined).
+    CharLowerBuffW(&c, 1);
+    return c;
+}
+
+bool endsWithNoCase(std::wstring_view text, std::wstring_view tail) {
+    return text.size() >= tail.size() && equalsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+bool isSettingsFileSection(std::wstring_view name) {
+    using namespace settingsfile;
+    for (const wchar_t* s : {kUpdateDateSection, kGroupsSection, kLogUserSection})
+        if (equalsNoCase(name, s)) return true;
+    const auto keys = browserSettingKeys();
+    return std::any_of(keys.begin(), keys.end(), [&](const KeyInfo& k) { return equalsNoCase(name, k.section); });
+}
+
+}  // namespace
+
+int CompareKeyNames(std::wstring_view a, std::wstring_view b) noexcept {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int d = static_cast<int>(lowerUnit(a[i])) - static_cast<int>(lowerUnit(b[i]));
+        if (d) return d;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::optional<std::wstring> GroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& existing) {
+    auto refuse = [](const std::wstring& why) { return std::optional<std::wstring>(L"The group name can not be used: " + why + L" !"); };
+    if (name.empty()) return refuse(L"it is empty");
+    if (trim(name).size() != name.size()) return refuse(L"it begins or ends with a blank");
+    if (name.find_first_of(std::wstring_view(L"\\[]\r\n\0", 6)) != std::wstring_view::npos)
+        return refuse(L"it contains one of the characters \\ [ ] or a line break");
+    if (name.size() > 255) return refuse(L"it is longer than 255 characters");
+    for (const auto& e : existing)
+        if (equalsNoCase(e, name)) return refuse(L"the group " + e + L" has the same name");
+    if (isSettingsFileSection(name) || endsWithNoCase(name, settingsfile::kUrlsSectionSuffix))
+        return refuse(L"it is reserved for the settings file");
+    return std::nullopt;
+}
+
+}  // namespace gv

@@ -1,0 +1,23 @@
+// Small helpers shared by the program's modal dialogs.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gv::dlg {
+
+// The file-open dialog with the filter "All files (*.*)"; the chosen full path, nothing when
+// cancelled. Tests replace it through fileBrowser().
+std::optional<std::wstring> browseForFile(HWND owner);
+std::function<std::optional<std::wstring>(HWND owner)>& fileBrowser();
+
+// A file name as typed or pasted: outer blanks, then one pair of outer double quotes, go.
+std::wstring cleanFileName(std::wstring_view text);
+
+// The text of a dialog item.
+std::wstring itemText(HWND dialog, int id);
+
+}  // namespace gv::dlg

@@ -1,0 +1,153 @@
+// The site list page of a Web Spy group.
+#include "config/ui/pages/TURLs.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/Strings.h"
+#include "config/engine/Messages.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/engine/SiteListFile.h"
+#include "config/ui/pages/WebSpyPagesRes.h"
+#include "platform/FileDialogs.h"
+
+namespace gv {
+
+namespace {
+const bool registered = (RegisterPage(PageKind::URLs, [] { return std::make_unique<TURLs>(); }), true);
+}  // namespace
+
+TURLs::TURLs() : TOptFrame(PageKind::URLs, IDD_URLS) {}
+
+HWND TURLs::list() const { return GetDlgItem(body(), IDC_URLLIST); }
+
+void TURLs::prepare() {
+    if (prepared_) return;
+    prepared_ = true;
+    newUrl_.attach(GetDlgItem(body(), IDC_NEWURL));
+    tips_.add(GetDlgItem(body(), IDC_URLS_ADDBTN), L"Add new Web site to the list");
+    tips_.add(GetDlgItem(body(), IDC_URLS_DELBTN), L"Remove the Web site from the list");
+    tips_.add(GetDlgItem(body(), IDC_SAVELIST), L"Save the list to a file");
+    tips_.add(GetDlgItem(body(), IDC_IMPORTLIST), L"Import the list from a file");
+}
+
+void TURLs::fillList(const std::vector<std::wstring>& items) {
+    silently([&] {
+        SendMessageW(list(), WM_SETREDRAW, FALSE, 0);
+        SendMessageW(list(), LB_RESETCONTENT, 0, 0);
+        int widest = 0;
+        HDC dc = GetDC(list());
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list(), WM_GETFONT, 0, 0)));
+        for (const auto& u : items) {
+            SendMessageW(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u.c_str()));
+            SIZE sz{};
+            GetTextExtentPoint32W(dc, u.c_str(), static_cast<int>(u.size()), &sz);
+            widest = std::max<int>(widest, sz.cx + 8);
+        }
+        SelectObject(dc, old);
+        ReleaseDC(list(), dc);
+        SendMessageW(list(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+        SendMessageW(list(), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list(), nullptr, TRUE);
+    });
+    EnableWindow(GetDlgItem(body(), IDC_URLS_DELBTN), FALSE);
+}
+
+std::vector<std::wstring> TURLs::entries() const {
+    std::vector<std::wstring> out;
+    const int n = static_cast<int>(SendMessageW(list(), LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) out.push_back(listBoxText(list(), i));
+    return out;
+}
+
+void TURLs::LoadPage() {
+    prepare();
+    setDescription(L"");
+    fillList(record<TSpyInfo>().URLs);
+    setDescription(L"Use the \"Add new\" button to add new Web site to the list.\r\n"
+                   L"Use the \"Delete\" button to remove a Web site from the list.");
+}
+
+void TURLs::AddBtnClick() {
+    const std::wstring url = windowText(GetDlgItem(body(), IDC_NEWURL));
+    if (url.empty()) return;
+    for (const auto& e : entries())
+        if (equalsNoCase(e, url)) return;
+    TSpyInfo& r = record<TSpyInfo>();
+    r.URLs.push_back(url);
+    fillList(r.URLs);
+    SendMessageW(list(), LB_SETTOPINDEX, r.URLs.size() - 1, 0);
+    Modified = true;
+    markEdited();
+}
+
+void TURLs::URLListClick() {
+    EnableWindow(GetDlgItem(body(), IDC_URLS_DELBTN), SendMessageW(list(), LB_GETCURSEL, 0, 0) >= 0);
+}
+
+void TURLs::DelBtnClick() {
+    const int sel = static_cast<int>(SendMessageW(list(), LB_GETCURSEL, 0, 0));
+    TSpyInfo& r = record<TSpyInfo>();
+    if (sel < 0 || static_cast<std::size_t>(sel) >= r.URLs.size()) return;
+    r.URLs.erase(r.URLs.begin() + sel);
+    silently([&] { SendMessageW(list(), LB_DELETESTRING, static_cast<WPARAM>(sel), 0); });
+    EnableWindow(GetDlgItem(body(), IDC_URLS_DELBTN), FALSE);
+    Modified = true;
+    markEdited();
+}
+
+void TURLs::SaveListClick() {
+    FileDialogRequest request;
+    request.owner = GetAncestor(hwnd(), GA_ROOT);
+    request.save = true;
+    const auto path = ChooseFile(request);
+    if (!path) return;
+    std::wstring error;
+    if (!WriteSiteList(*path, entries(), error)) CurrentMessages().showMessage(error);
+}
+
+void TURLs::ImportListClick() {
+    FileDialogRequest request;
+    request.owner = GetAncestor(hwnd(), GA_ROOT);
+    std::vector<std::wstring> items;
+    try {
+        items = entries();
+        if (const auto path = ChooseFile(request)) {
+            auto read = ReadSiteList(*path);
+            if (!read) throw std::runtime_error("unreadable");
+            items = std::move(*read);
+        }
+    } catch (...) {
+        CurrentMessages().showMessage(L"Can not import data !");
+        return;
+    }
+    // Importing replaces the list; a cancelled dialog keeps it (and still counts as an edit).
+    fillList(items);
+    record<TSpyInfo>().URLs = std::move(items);
+    Modified = true;
+    markEdited();
+}
+
+bool TURLs::onBodyCommand(int id, int code, HWND) {
+    switch (id) {
+    case IDC_URLS_ADDBTN:
+        if (code == BN_CLICKED) AddBtnClick();
+        return true;
+    case IDC_URLS_DELBTN:
+        if (code == BN_CLICKED) DelBtnClick();
+        return true;
+    case IDC_SAVELIST:
+        if (code == BN_CLICKED) SaveListClick();
+        return true;
+    case IDC_IMPORTLIST:
+        if (code == BN_CLICKED) ImportListClick();
+        return true;
+    case IDC_URLLIST:
+        if (code == LBN_SELCHANGE || code == LBN_SELCANCEL) URLListClick();
+        return true;
+    case IDC_NEWURL: return true;  // typing an address is no edit of the list
+    }
+    return false;
+}
+
+}  // namespace gv

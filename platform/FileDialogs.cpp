@@ -1,0 +1,41 @@
+// File dialogs.
+#include "platform/FileDialogs.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace gv {
+
+namespace {
+FileDialogHook& hook() {
+    static FileDialogHook h;
+    return h;
+}
+}  // namespace
+
+void SetFileDialogHook(FileDialogHook h) { hook() = std::move(h); }
+
+std::optional<std::wstring> ChooseFile(const FileDialogRequest& request) {
+    if (hook()) return hook()(request);
+    // The filter's bars become the NULs the dialog wants, with a double NUL at its end.
+    std::wstring filter = request.filter;
+    for (auto& c : filter)
+        if (c == L'|') c = L'\0';
+    filter.append(2, L'\0');
+    std::vector<wchar_t> name(32768, L'\0');
+    request.initialFile.copy(name.data(), std::min<std::size_t>(request.initialFile.size(), name.size() - 1));
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = request.owner;
+    ofn.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    const BOOL ok = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    if (!ok) return std::nullopt;
+    return std::wstring(name.data());
+}
+
+}  // namespace gv

@@ -1,0 +1,26 @@
+// The system's file-open and file-save dialogs, replaceable as a whole by tests (which cannot
+// answer the system's dialog reliably under every Wine version).
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace gv {
+
+struct FileDialogRequest {
+    HWND owner = nullptr;
+    bool save = false;          // the file-save dialog (else file-open)
+    std::wstring filter;        // "Text|*.txt|All|*.*" form; empty for none
+    std::wstring initialFile;   // shown in the name box
+};
+
+// The chosen file's name; nothing when the administrator cancelled.
+std::optional<std::wstring> ChooseFile(const FileDialogRequest& request);
+
+// While set, ChooseFile asks this in place of the system's dialog.
+using FileDialogHook = std::function<std::optional<std::wstring>(const FileDialogRequest&)>;
+void SetFileDialogHook(FileDialogHook hook);
+
+}  // namespace gv

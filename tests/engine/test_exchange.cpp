@@ -1,0 +1,402 @@
+// Export of the records into a settings file and import back: the file's order and in-place
+// rules, the box subsets, the one failure message with the file left whole, the round trip of
+// every field the file carries, the reading rules, long groups and hostile files.
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "base/Strings.h"
+#include "config/engine/Exchange.h"
+#include "config/engine/PageTables.h"
+#include "store/ini/IniFile.h"
+#include "store/ini/SettingsFile.h"
+
+using namespace gv;
+namespace sf = gv::settingsfile;
+
+namespace {
+
+std::string fileText(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putFile(const std::wstring& path, const std::string& text) {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Section names in file order.
+std::vector<std::string> sections(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while ((pos = text.find('[', pos)) != std::string::npos) {
+        if (pos == 0 || text[pos - 1] == '\n') out.push_back(text.substr(pos + 1, text.find(']', pos) - pos - 1));
+        ++pos;
+    }
+    return out;
+}
+
+class ExchangeTest : public gvtest::EngineTest {
+protected:
+    ExchangeTest() : EngineTest(L"GVEXCHANGE") {}
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        dir_ = std::wstring(tmp) + L"gv_exchange_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        file_ = dir_ + L"\\shared.ini";
+        LoadAll(tree_);
+    }
+    void TearDown() override {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do DeleteFileW((dir_ + L"\\" + fd.cFileName).c_str());
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(dir_.c_str());
+        EngineTest::TearDown();
+    }
+    std::vector<std::wstring> folderFiles() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+        while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return names;
+    }
+    ExchangeChoice choice(std::initializer_list<int> boxes = {}) const {
+        ExchangeChoice c;
+        c.fileName = file_;
+        if (boxes.size()) {
+            c.boxes.fill(false);
+            for (int b : boxes) c.boxes[b] = true;
+        }
+        return c;
+    }
+    // Every field the file carries set to a value no default has.
+    static void fillRecords(OptionTree& tree) {
+        for (const auto& key : sf::browserSettingKeys()) {
+            const PageTable* table = FindPageTableBySection(key.section);
+            if (!table) continue;
+            TNodeRecord& r = *tree.nodeAt(table->node)->data();
+            const PageField& f = *FindPageField(*table, key.key);
+            if (f.kind == FieldKind::Flag)
+                *f.flag(r) = true;
+            else
+                *f.text(r) = std::wstring(L"C:\\Some Folder\\") + key.key + L".bmp";
+        }
+        auto alpha = NewDefaultSpyInfo();
+        alpha->Disallow = true;
+        alpha->inTheList = false;
+        alpha->PassControl = true;
+        alpha->TimeControl = true;
+        alpha->StartDay = 1, alpha->FinishDay = 5, alpha->StartHour = 8, alpha->FinishHour = 17;
+        alpha->StartMin = 30, alpha->FinishMin = -1;
+        alpha->Password = L"p\u00e9ss w\u00f6rd longer than its key \u00ff";
+        alpha->URLs = {L"*.games.example", L"news.example/*", L"*"};
+        AddGroupNode(tree, L"Alpha", std::move(alpha));
+        AddGroupNode(tree, L"Beta", NewDefaultSpyInfo());
+        auto& log = *UserActivityNode(tree)->dataAs<TUserLogTabInfo>();
+        log.LogUser = true;
+        log.LogFile = L"C:\\logs\\web.log";
+        log.InActive = true;
+        log.InActiveTime = 17;
+    }
+    std::wstring dir_, file_;
+    OptionTree tree_;
+};
+
+TEST_F(ExchangeTest, ANewFileHoldsTheSectionsInExportOrder) {
+    fillRecords(tree_);
+    ASSERT_TRUE(ExportSettings(tree_, choice()));
+    EXPECT_TRUE(messages_.messages.empty());
+    const std::string text = fileText(file_);
+    EXPECT_EQ(sections(text),
+              (std::vector<std::string>{"UpdateDate", "PFavoritiesInfo", "PFileMenuInfo", "PGeneralTabInfo",
+                                        "PSecurityTabInfo", "PContentTabInfo", "PConnectionsTabInfo",
+                                        "PProgramsTabInfo", "PAdvancedTabInfo", "PToolbarTabInfo", "PIERestrTabInfo",
+                                        "PScreenTabInfo", "PDirectoriesTabInfo", "PPagesTabInfo", "PagesTabInfo",
+                                        "URLsGroups", "Alpha", "Alpha_URLs", "Beta", "Log User"}));
+    // Keys in table order, not in record order: "DLinks" (field 16) comes before "DMailNews".
+    EXPECT_LT(text.find("DLinks=1"), text.find("DMailNews=1"));
+    EXPECT_LT(text.find("DToolbarOptions=1"), text.find("DisableTB=1"));
+    EXPECT_EQ(text.find("ToolBarBtns"), std::string::npos);
+    EXPECT_NE(text.find("[Alpha]\r\nDisallow=1\r\ninTheList=0\r\nPassControl=1\r\nTimeControl=1\r\nStartDay=1\r\n"
+                        "FinishDay=5\r\nStartHour=8\r\nFinishHour=17\r\nStartMin=30\r\nFinishMin=-1\r\nPassword="),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[Alpha_URLs]\r\n0=*.games.example\r\n1=news.example/*\r\n2=*\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[Beta]\r\nDisallow=0\r\ninTheList=1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Password=\r\n[Log User]\r\nLogUser=1\r\nLogFile=C:\\logs\\web.log\r\nInActive=1\r\n"
+                        "InActiveTime=17\r\n"),
+              std::string::npos);
+    // The stamp: the user's short date and long time of the moment, as text.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const std::wstring stamp = sf::readStamp(IniFile(file_));
+    EXPECT_EQ(stamp.substr(0, stamp.find(L' ')), ExportStamp(now).substr(0, ExportStamp(now).find(L' ')));
+    EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});  // no copy left behind
+}
+
+TEST(ExportStamp, DateAndLongTimeTheTimeLeftOutAtMidnight) {
+    SYSTEMTIME t{2026, 12, 1, 14, 0, 0, 0, 0};
+    wchar_t date[64];
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
+    EXPECT_EQ(ExportStamp(t), date);
+    t.wMilliseconds = 1;
+    EXPECT_NE(ExportStamp(t), date);
+    t.wSecond = 7;
+    EXPECT_NE(ExportStamp(t).find(L"07"), std::wstring::npos);
+}
+
+TEST_F(ExchangeTest, BoxesChooseSectionsAndOnlyBrowserBoxesWriteTheStamp) {
+    fillRecords(tree_);
+    struct Case {
+        std::initializer_list<int> boxes;
+        std::vector<std::string> sections;
+    } cases[] = {
+        {{kBoxWebSpy, kBoxUserActivity}, {"URLsGroups", "Alpha", "Alpha_URLs", "Beta", "Log User"}},
+        {{kBoxUserActivity}, {"Log User"}},
+        {{kBoxToolbarOptions}, {"UpdateDate", "PToolbarTabInfo"}},
+        {{kBoxPages, kBoxFavorities}, {"UpdateDate", "PFavoritiesInfo", "PPagesTabInfo", "PagesTabInfo"}},
+        {{kBoxIEOptionsTabs},
+         {"UpdateDate", "PGeneralTabInfo", "PSecurityTabInfo", "PContentTabInfo", "PConnectionsTabInfo",
+          "PProgramsTabInfo", "PAdvancedTabInfo"}},
+    };
+    for (const auto& c : cases) {
+        DeleteFileW(file_.c_str());
+        ASSERT_TRUE(ExportSettings(tree_, choice(c.boxes)));
+        EXPECT_EQ(sections(fileText(file_)), c.sections);
+    }
+    // No box: nothing is written and no file made.
+    DeleteFileW(file_.c_str());
+    ExchangeChoice none = choice();
+    none.boxes.fill(false);
+    EXPECT_TRUE(ExportSettings(tree_, none));
+    EXPECT_TRUE(folderFiles().empty());
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
+TEST_F(ExchangeTest, AnExportUpdatesInPlaceKeepingForeignAndStaleKeys) {
+    putFile(file_,
+            "; made by hand\r\n[Foreign]\r\nKeep=me\r\n[UpdateDate]\r\nDateTime=old stamp\r\n"
+            "[URLsGroups]\r\n0=Old0\r\n1=Old1\r\n2=Old2\r\n[Alpha_URLs]\r\n0=x\r\n1=y\r\n2=z\r\n3=stale\r\n");
+    fillRecords(tree_);
+    ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
+    const IniFile ini(file_);
+    EXPECT_EQ(ini.readString(L"Foreign", L"Keep"), L"me");
+    EXPECT_EQ(sf::readStamp(ini), L"old stamp");  // no browser box: the stamp stays
+    EXPECT_EQ(sf::readGroupNames(ini), (std::vector<std::wstring>{L"Alpha", L"Beta", L"Old2"}));
+    EXPECT_EQ(sf::readGroupPatterns(ini, L"Alpha"),
+              (std::vector<std::wstring>{L"*.games.example", L"news.example/*", L"*", L"stale"}));
+    EXPECT_EQ(fileText(file_).rfind("; made by hand\r\n[Foreign]", 0), 0u);
+}
+
+TEST_F(ExchangeTest, AFailedExportLeavesTheFileAsItWasWithOneMessage) {
+    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
+    putFile(file_, before);
+    fillRecords(tree_);
+    // The activity record is missing: the failure comes after the stamp and the groups.
+    UserActivityNode(tree_)->freeData();
+    EXPECT_FALSE(ExportSettings(tree_, choice()));
+    EXPECT_EQ(messages_.messages, std::vector<std::wstring>{kCannotExportMsg});
+    EXPECT_EQ(fileText(file_), before);
+    EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+
+    // A browser-setting node without record, and a folder that does not exist.
+    messages_.messages.clear();
+    tree_.nodeAt(kScreenOptionsNode)->freeData();
+    EXPECT_FALSE(ExportSettings(tree_, choice({kBoxScreenOptions})));
+    ExchangeChoice nowhere = choice({kBoxFavorities});
+    nowhere.fileName = dir_ + L"\\no such folder\\x.ini";
+    EXPECT_FALSE(ExportSettings(tree_, nowhere));
+    EXPECT_EQ(messages_.messages, (std::vector<std::wstring>{kCannotExportMsg, kCannotExportMsg}));
+    EXPECT_EQ(fileText(file_), before);
+
+    // A reader that keeps the file open without delete sharing all along: the file stays whole.
+    HANDLE reader = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ExportSettings(tree_, choice({kBoxFavorities})));
+    CloseHandle(reader);
+    EXPECT_EQ(messages_.messages.size(), 3u);
+    EXPECT_EQ(fileText(file_), before);
+    EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+}
+
+TEST_F(ExchangeTest, ARoundTripGivesBackEveryFieldTheFileCarries) {
+    fillRecords(tree_);
+    auto& sourceLog = *UserActivityNode(tree_)->dataAs<TUserLogTabInfo>();
+    sourceLog.InActiveClose = true;  // not in the file
+    sourceLog.LogPeriod = 9;
+    ASSERT_TRUE(ExportSettings(tree_, choice()));
+
+    OptionTree target;
+    LoadAll(target);
+    AddGroupNode(target, L"Gone", NewDefaultSpyInfo());
+    ASSERT_TRUE(ImportSettings(target, choice()));
+    EXPECT_TRUE(messages_.messages.empty());
+    for (const auto& table : OptionPageTables()) {
+        if (!table.section) continue;
+        EXPECT_TRUE(*target.nodeAt(table.node)->data() == *tree_.nodeAt(table.node)->data())
+            << toUtf8(table.section);
+    }
+    TreeNode& spy = *WebSpyNode(target);
+    ASSERT_EQ(spy.childCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(spy.child(i).text(), WebSpyNode(tree_)->child(i).text());
+        EXPECT_EQ(*spy.child(i).dataAs<TSpyInfo>(), *WebSpyNode(tree_)->child(i).dataAs<TSpyInfo>());
+        EXPECT_EQ(spy.child(i).imageIndex(), kNewGroupPicture);
+    }
+    const auto* log = UserActivityNode(target)->dataAs<TUserLogTabInfo>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->LogUser && log->InActive);
+    EXPECT_EQ(log->LogFile, L"C:\\logs\\web.log");
+    EXPECT_EQ(log->InActiveTime, 17);
+    EXPECT_FALSE(log->InActiveClose);
+    EXPECT_EQ(log->LogPeriod, 6);
+    EXPECT_EQ(PageKindAt(CookiesIndex), PageKind::Cookies);
+    EXPECT_EQ(PageKindAt(TypedUrlsIndex), PageKind::TypedUrl);
+}
+
+TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
+    putFile(file_,
+            "[PFavoritiesInfo]\r\nDAddFavorite=2\r\nDAddSubscriptions=0x10\r\n"
+            "[PFileMenuInfo]\r\nDFileMenu=yes\r\nDFileOpen=-1\r\n"
+            "[PIERestrTabInfo]\r\nDConWiz=1\r\n[PConnectionsTabInfo]\r\nDConnectionWizard=0\r\n"
+            "[URLsGroups]\r\n0=First\r\n5=Ignored\r\n"
+            "[First]\r\nDisallow=1\r\nStartDay=x\r\n[First_URLs]\r\n1=b\r\n0=a\r\n"
+            "[Log User]\r\nLogUser=1\r\n");
+    auto& screen = *tree_.nodeAt(kScreenOptionsNode)->dataAs<TScreenTabInfo>();
+    screen.IEAddTitle = L"was set";
+    auto& restr = *tree_.nodeAt(kIERestrictionsNode)->dataAs<TIERestrTabInfo>();
+    restr.DFormAuto = L"no";
+    UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime = 30;
+    ASSERT_TRUE(ImportSettings(tree_, choice()));
+
+    const auto& fav = *tree_.nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>();
+    EXPECT_TRUE(fav.DAddFavorite && fav.DAddSubscriptions);
+    const auto& menu = *tree_.nodeAt(kMenuOptionsNode)->dataAs<TFileMenuInfo>();
+    EXPECT_FALSE(menu.DFileMenu);  // no number: default
+    EXPECT_TRUE(menu.DFileOpen);
+    EXPECT_EQ(screen.IEAddTitle, L"");  // missing section: emptied
+    EXPECT_EQ(restr.DFormAuto, L"");
+    EXPECT_TRUE(restr.DConWiz);
+    EXPECT_FALSE(tree_.nodeAt(kConnectionsTabNode)->dataAs<TConnectionsTabInfo>()->DConnectionWizard);
+
+    TreeNode& spy = *WebSpyNode(tree_);
+    // Groups take their place by name, as the registry enumerates them: the unnamed one first.
+    ASSERT_EQ(spy.childCount(), 2u);
+    EXPECT_EQ(spy.child(0).text(), L"");  // key "1" is missing
+    EXPECT_EQ(spy.child(1).text(), L"First");
+    const auto& first = *spy.child(1).dataAs<TSpyInfo>();
+    EXPECT_TRUE(first.Disallow && first.inTheList);
+    EXPECT_EQ(first.StartDay, 0);
+    EXPECT_EQ(first.FinishDay, 6);
+    EXPECT_EQ(first.FinishHour, 24);
+    EXPECT_EQ(first.URLs, (std::vector<std::wstring>{L"a", L"b"}));
+    const auto& unnamed = *spy.child(0).dataAs<TSpyInfo>();
+    EXPECT_FALSE(unnamed.Disallow);
+    EXPECT_TRUE(unnamed.URLs.empty());
+    EXPECT_EQ(UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime, 5);
+
+    // The groups box with a file without groups removes every group.
+    putFile(file_, "[Other]\r\nA=1\r\n");
+    ASSERT_TRUE(ImportSettings(tree_, choice({kBoxWebSpy})));
+    EXPECT_EQ(WebSpyNode(tree_)->childCount(), 0u);
+    EXPECT_EQ(PageKindAt(UserSettingsIndex + 1), PageKind::UserLog);
+}
+
+TEST_F(ExchangeTest, AMissingFileOrAFolderChangesNothing) {
+    AddGroupNode(tree_, L"Kept", NewDefaultSpyInfo());
+    tree_.nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>()->DAddFavorite = true;
+    ExchangeChoice c = choice();
+    for (const std::wstring& name : {dir_ + L"\\missing.ini", dir_, std::wstring()}) {
+        c.fileName = name;
+        EXPECT_FALSE(ImportSettings(tree_, c));
+    }
+    EXPECT_EQ(messages_.messages, std::vector<std::wstring>(3, kNoSettingsFileMsg));
+    EXPECT_EQ(WebSpyNode(tree_)->childCount(), 1u);
+    EXPECT_TRUE(tree_.nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>()->DAddFavorite);
+}
+
+TEST_F(ExchangeTest, AGroupOfTenThousandPatternsTravelsWhole) {
+    auto big = NewDefaultSpyInfo();
+    for (int i = 0; i < 10000; ++i) big->URLs.push_back(L"site" + std::to_wstring(i) + L".blocked.example");
+    const std::vector<std::wstring> urls = big->URLs;
+    AddGroupNode(tree_, L"Big", std::move(big));
+    ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
+    OptionTree target;
+    LoadAll(target);
+    ASSERT_TRUE(ImportSettings(target, choice({kBoxWebSpy})));
+    ASSERT_EQ(WebSpyNode(target)->childCount(), 1u);
+    EXPECT_EQ(WebSpyNode(target)->child(0).dataAs<TSpyInfo>()->URLs, urls);
+}
+
+TEST_F(ExchangeTest, HostileFilesAreReadWithoutHarm) {
+    std::string longLine(300000, 'A');
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 37);
+    const std::string files[] = {
+        "[URLsGroups]\r\n0=" + longLine + "\r\n",
+        binary,
+        "[URLsGroups]\r\n0=]\r\n1=[\r\n2==\r\n[]]\r\nDisallow=1\r\n[=]\r\n",
+        "[URLsGroups]\r\n" + [] {
+            std::string s;
+            for (int i = 0; i < 500; ++i) s += std::to_string(i) + "=Same\r\n";
+            return s;
+        }() + "[Same_URLs]\r\n0=a\r\n",
+    };
+    for (const auto& text : files) {
+        putFile(file_, text);
+        EXPECT_TRUE(ImportSettings(tree_, choice()));
+        const TreeNode& spy = *WebSpyNode(tree_);
+        for (size_t i = 0; i < spy.childCount(); ++i) EXPECT_LE(spy.child(i).text().size(), kIniValueChars);
+    }
+    EXPECT_EQ(WebSpyNode(tree_)->childCount(), 500u);
+}
+
+// The remembered file name and the external file of the default user's program key.
+TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
+    Registry reg;
+    reg.setRootKey(HKEY_USERS);
+    ASSERT_TRUE(reg.openKey(layout::kDefaultUserProgramKey, true));
+    const auto oldExp = reg.tryReadString(layout::kExpURLsFN);
+    const auto oldExt = reg.tryReadString(layout::kExtSet);
+    putFile(file_, "[UpdateDate]\r\nDateTime=1\r\n");
+
+    RememberExchangeFile(L"C:\\remembered.ini");
+    ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
+    ExchangeChoice c;
+    EXPECT_FALSE(PrepareExchangeFile(c, ExchangeMode::Export));
+    EXPECT_EQ(c.fileName, L"C:\\remembered.ini");
+    EXPECT_FALSE(PrepareExchangeFile(c, ExchangeModeFromText(L"import")));
+    EXPECT_EQ(c.fileName, L"C:\\remembered.ini");
+    EXPECT_TRUE(PrepareExchangeFile(c, ExchangeModeFromText(L"update")));
+    EXPECT_EQ(c.fileName, file_);
+    EXPECT_EQ(ExchangeModeFromText(L"Update"), ExchangeMode::Export);
+    ASSERT_TRUE(reg.writeString(layout::kExtSet, dir_));  // a folder is no settings file
+    EXPECT_FALSE(PrepareExchangeFile(c, ExchangeMode::Update));
+
+    for (auto [name, old] : {std::pair{layout::kExpURLsFN, oldExp}, std::pair{layout::kExtSet, oldExt}})
+        (void)(old ? reg.writeString(name, *old) : reg.deleteValue(name));
+}
+
+TEST(ExchangeChoice, OkNeedsAFileNameUnlessNoBoxIsChecked) {
+    ExchangeChoice c;
+    EXPECT_FALSE(ExchangeChoiceComplete(c));
+    c.boxes.fill(false);
+    EXPECT_TRUE(ExchangeChoiceComplete(c));
+    c.boxes[kBoxUserActivity] = true;
+    EXPECT_FALSE(ExchangeChoiceComplete(c));
+    c.fileName = L"x.ini";
+    EXPECT_TRUE(ExchangeChoiceComplete(c));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The main window in this process for page tests: the logged-on user's settings in throwaway
+// registry roots (machine, users and current user redirected for this process), scripted
+// messages, node selection, and the answer to a modal dialog while it runs.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
+#include "config/ui/Resources.h"
+#include "platform/App.h"
+#include "platform/MessageDlg.h"
+#include "store/UserContext.h"
+#include "tests/helper/RegistrySandbox.h"
+
+namespace gv::test {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { initWindowTestSuite(); }
+
+    void TearDown() override {
+        frm.reset();
+        Reg.closeKey();
+        Modified = false;
+    }
+
+    // The logged-on user is the one selected: its settings live under the redirected HKEY_CURRENT_USER.
+    static void loggedOnUser() {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{CurrentUser, CurrentUser, L""}};
+        SelectedUser = CurrentUser;
+    }
+
+    void start() {
+        frm = std::make_unique<TMainFrm>();
+        frm->hooks.isAdministrator = [] { return true; };
+        frm->hooks.checkAdminPassword = [] { return true; };
+        frm->hooks.initUsers = &loggedOnUser;
+        ASSERT_TRUE(frm->Create(L""));
+        ShowWindow(frm->hwnd(), SW_SHOW);
+        pumpFor(50);
+    }
+
+    void selectNode(int index) {
+        frm->OptTreeView().select(index);
+        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() && frm->currentPage()->Node == frm->tree().nodeAt(index); }))
+            << index;
+    }
+
+    // Presses Save as the administrator would (the command is enabled by the idle update first).
+    void save() {
+        Application::instance().runIdle();
+        SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
+    }
+
+    HWND control(int id) const { return GetDlgItem(frm->currentPage()->body(), id); }
+    void click(int id) { SendMessageW(control(id), BM_CLICK, 0, 0); }
+    void type(int id, const std::wstring& text) { SetWindowTextW(control(id), text.c_str()); }
+    bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
+    bool checkedBox(int id) const { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+    // Keeps a picture of `hwnd` under the build's artifacts and checks it is not blank.
+    void screenshot(HWND hwnd, const wchar_t* name) {
+        // Other programs may share the display: this window comes to the top first.
+        SetForegroundWindow(hwnd);
+        BringWindowToTop(hwnd);
+        pumpFor(150);
+        int colours = 0;
+        EXPECT_TRUE(saveWindowBitmap(hwnd, artifactFolder() + L"\\" + name + L".bmp", &colours)) << name;
+        EXPECT_GT(colours, 4) << name;
+    }
+    // The main window grown until the whole page shows, pictured, and given its size back (the
+    // size is kept for the next start).
+    void screenshotWholePage(const wchar_t* name) {
+        RECT before{};
+        GetWindowRect(frm->hwnd(), &before);
+        SetWindowPos(frm->hwnd(), nullptr, 0, 0, 900, 640, SWP_NOZORDER);
+        screenshot(frm->hwnd(), name);
+        SetWindowPos(frm->hwnd(), nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top, SWP_NOZORDER);
+    }
+
+    // Declared first: every registry key the window writes lies in the sandbox, which goes last.
+    RegistrySandbox sandbox_{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};
+    ScriptedMessages messages;
+    ProgramGlobals globals_{messages, L"gv_page_test_" + std::to_wstring(GetCurrentProcessId()) + L".dat"};
+    std::unique_ptr<TMainFrm> frm;
+};
+
+}  // namespace gv::test

@@ -1,0 +1,250 @@
+// The "User activity" page and the log viewer in the main window under Xvfb: the log file made
+// with its header when it is chosen while logging is on (and only then), names without a folder,
+// the idle choices that exclude each other, and the viewer's show, empty and save.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+
+#include "MainWindowFixture.h"
+#include "config/ui/pages/TUserLogTab.h"
+#include "config/ui/pages/WebSpyPagesRes.h"
+#include "platform/FileDialogs.h"
+#include "store/ini/IniFile.h"
+
+namespace gv::test {
+namespace {
+
+class ActivityPageTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        dir_ = std::wstring(temp) + L"gv_activity_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        SetFileDialogHook([this](const FileDialogRequest& r) -> std::optional<std::wstring> {
+            lastFilter = r.filter;
+            return answer;
+        });
+    }
+    void TearDown() override {
+        SetFileDialogHook(nullptr);
+        MainWindowTest::TearDown();
+        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log", L"\\other.log"}) DeleteFileW((dir_ + f).c_str());
+        RemoveDirectoryW(dir_.c_str());
+    }
+    // The page shown for a record prepared as loading would give it.
+    void openActivity(const std::function<void(TUserLogTabInfo&)>& prepare = {}) {
+        start();
+        if (prepare) prepare(record());
+        selectNode(UserSettingsIndex + 1);
+    }
+    TUserLogTab& page() { return dynamic_cast<TUserLogTab&>(*frm->currentPage()); }
+    TUserLogTabInfo& record() { return *UserActivityNode(frm->tree())->dataAs<TUserLogTabInfo>(); }
+    void choose(const std::wstring& path) {
+        answer = path;
+        click(IDC_LOGFILE_BROWSE);
+    }
+    std::wstring dir_;
+    std::optional<std::wstring> answer;
+    std::wstring lastFilter;
+};
+
+TEST_F(ActivityPageTest, ChoosingANewFileWithLoggingOnMakesItWithItsHeader) {
+    openActivity();
+    EXPECT_EQ(frm->currentPage()->title(), L"User activity");
+    click(IDC_LOGUSER);
+    EXPECT_TRUE(record().LogUser);
+    Modified = false;
+    const std::wstring log = dir_ + L"\\new.log";
+    choose(log);
+    EXPECT_EQ(lastFilter, L"All files(*.*)|*.*");
+    IniFile ini(log);
+    EXPECT_FALSE(ini.readString(L"Web sites activity for the user : " + SelectedUser, L"StartDate").empty());
+    EXPECT_EQ(fileBytes(log).find("[Web sites activity for the user : "), 0u);
+    EXPECT_EQ(record().LogFile, log);
+    EXPECT_EQ(page().logFileHint(), log);
+    EXPECT_TRUE(Modified);
+    screenshotWholePage(L"activity_page");
+
+    // The name the record holds, chosen again with the file there: nothing changes.
+    Modified = false;
+    choose(log);
+    EXPECT_FALSE(Modified);
+
+    // An existing file is taken as it is.
+    const std::wstring old = dir_ + L"\\old.log";
+    std::ofstream(old.c_str(), std::ios::binary) << "kept\r\n";
+    choose(old);
+    EXPECT_EQ(fileBytes(old), "kept\r\n");
+    EXPECT_EQ(record().LogFile, old);
+}
+
+TEST_F(ActivityPageTest, WithLoggingOffAChosenNameIsOnlyShown) {
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = L""; });
+    Modified = false;
+    const std::wstring log = dir_ + L"\\new.log";
+    choose(log);
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), log);
+    EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(record().LogFile, L"");
+    EXPECT_FALSE(Modified);
+    // Switching logging on afterwards keeps the stored name until a name is chosen again.
+    click(IDC_LOGUSER);
+    EXPECT_EQ(record().LogFile, L"");
+    selectNode(WebSpyIndex);
+    selectNode(UserSettingsIndex + 1);
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), L"");
+}
+
+TEST_F(ActivityPageTest, ANameWithoutAFolderIsMadeAFullPathOnceAndAFailureKeepsTheOldName) {
+    openActivity([&](TUserLogTabInfo& r) { r.LogUser = true; });
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    SetCurrentDirectoryW(dir_.c_str());
+    choose(L"\"bare.log\"");
+    SetCurrentDirectoryW(cwd);
+    const std::wstring full = dir_ + L"\\bare.log";
+    EXPECT_EQ(GetFileAttributesW(full.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(lstrcmpiW(record().LogFile.c_str(), full.c_str()), 0) << record().LogFile.c_str();
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), record().LogFile);
+
+    const std::wstring before = record().LogFile;
+    choose(dir_ + L"\\no such folder\\x.log");
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0], L"Unable to write to " + dir_ + L"\\no such folder\\x.log");
+    EXPECT_EQ(record().LogFile, before);
+}
+
+TEST_F(ActivityPageTest, AStoredLogFileThatCannotBeMadeIsReportedAndThePageStillOpens) {
+    const std::wstring gone = dir_ + L"\\gone folder\\x.log";
+    openActivity([&](TUserLogTabInfo& r) {
+        r.LogUser = true;
+        r.LogFile = gone;
+    });
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0], L"Unable to write to " + gone);
+    ASSERT_NE(frm->currentPage(), nullptr);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::UserLog);
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), gone);
+    click(IDC_LOGUSER);
+    EXPECT_FALSE(record().LogUser) << "the page can switch logging off";
+}
+
+TEST_F(ActivityPageTest, TheTwoIdleActionsExcludeEachOther) {
+    openActivity([](TUserLogTabInfo& r) {
+        r.InActive = true;
+        r.InActiveClose = true;
+        r.InActiveTime = 200;
+    });
+    EXPECT_FALSE(checkedBox(IDC_INACTIVE));
+    EXPECT_TRUE(checkedBox(IDC_INACTIVECLOSE));
+    EXPECT_FALSE(record().InActive);
+    EXPECT_TRUE(record().InActiveClose);
+    EXPECT_EQ(windowText(control(IDC_INACTIVETIME)), L"120");
+    EXPECT_EQ(record().InActiveTime, 120);
+
+    click(IDC_INACTIVE);
+    EXPECT_TRUE(record().InActive);
+    EXPECT_FALSE(record().InActiveClose);
+    EXPECT_FALSE(checkedBox(IDC_INACTIVECLOSE));
+    click(IDC_INACTIVECLOSE);
+    EXPECT_FALSE(record().InActive);
+    EXPECT_TRUE(record().InActiveClose);
+    // The label beside the close box toggles the go-home box.
+    SendMessageW(frm->currentPage()->body(), WM_COMMAND, MAKEWPARAM(IDC_LOG_LABEL1, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(IDC_LOG_LABEL1)));
+    EXPECT_TRUE(checkedBox(IDC_INACTIVE));
+    EXPECT_FALSE(checkedBox(IDC_INACTIVECLOSE));
+    EXPECT_TRUE(record().InActive);
+
+    type(IDC_INACTIVETIME, L"30");
+    EXPECT_EQ(record().InActiveTime, 30);
+    EXPECT_FALSE(IsWindowVisible(control(IDC_USERSCHECKBOX)));
+}
+
+TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = L""; });
+    click(IDC_VIEWLOG);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"Please define the log file before viewing !");
+    const std::wstring log = dir_ + L"\\other.log";
+    choose(log);
+    click(IDC_VIEWLOG);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], L"The log file does not exists yet or it is empty !");
+
+    std::ofstream(log.c_str(), std::ios::binary) << "KID,http://a.example/,1.1.2026,10:00:00\r\n";
+    // Clear, then Close: the file stays as it was.
+    std::wstring shown;
+    bool saveAtFirst = true;
+    {
+        DialogAnswer answer(L"View the Log File", [&](HWND dlg) {
+            shown = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+            saveAtFirst = IsWindowEnabled(GetDlgItem(dlg, IDOK));
+            screenshot(dlg, L"logviewer_dialog");
+            SendMessageW(GetDlgItem(dlg, IDC_LOG_CLEAR), BM_CLICK, 0, 0);
+            SendMessageW(GetDlgItem(dlg, IDCANCEL), BM_CLICK, 0, 0);
+        });
+        click(IDC_VIEWLOG);
+        EXPECT_TRUE(DialogAnswer::seen());
+    }
+    EXPECT_EQ(shown, L"KID,http://a.example/,1.1.2026,10:00:00\r\n");
+    EXPECT_FALSE(saveAtFirst);
+    EXPECT_EQ(fileBytes(log), "KID,http://a.example/,1.1.2026,10:00:00\r\n");
+
+    // Clear, then Save answered No and then Yes: the file is emptied only by the Yes.
+    messages.yesNo = {false, true};
+    std::string afterNo;
+    {
+        DialogAnswer answer(L"View the Log File", [&](HWND dlg) {
+            SendMessageW(GetDlgItem(dlg, IDC_LOG_CLEAR), BM_CLICK, 0, 0);
+            SendMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+            afterNo = fileBytes(log);
+            SendMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+            SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0);  // Esc
+        });
+        click(IDC_VIEWLOG);
+    }
+    EXPECT_EQ(afterNo, "KID,http://a.example/,1.1.2026,10:00:00\r\n");
+    ASSERT_EQ(messages.asked.size(), 2u);
+    EXPECT_EQ(messages.asked[0], L"Do you want to save modifications ?|View the Log File");
+    EXPECT_EQ(fileBytes(log), "");
+
+    // A file that cannot be written (a folder took its place meanwhile) keeps Save enabled.
+    std::ofstream(log.c_str(), std::ios::binary) << "line\r\n";
+    messages.yesNo = {true};
+    bool saveStays = false;
+    {
+        DialogAnswer answer(L"View the Log File", [&](HWND dlg) {
+            DeleteFileW(log.c_str());
+            CreateDirectoryW(log.c_str(), nullptr);
+            SendMessageW(GetDlgItem(dlg, IDC_LOG_CLEAR), BM_CLICK, 0, 0);
+            SendMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+            saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK));
+            SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        click(IDC_VIEWLOG);
+    }
+    RemoveDirectoryW(log.c_str());
+    ASSERT_EQ(messages.captioned.size(), 1u);
+    EXPECT_EQ(messages.captioned[0], L"The log file can not be saved !|View the Log File");
+    EXPECT_TRUE(saveStays);
+    std::ofstream(log.c_str(), std::ios::binary).close();
+
+    // An empty existing file opens with no text.
+    shown = L"x";
+    {
+        DialogAnswer answer(L"View the Log File", [&](HWND dlg) {
+            shown = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+            SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+        click(IDC_VIEWLOG);
+    }
+    EXPECT_EQ(shown, L"");
+}
+
+}  // namespace
+}  // namespace gv::test

@@ -1,0 +1,303 @@
+// The program's modal dialogs driven in this process under Xvfb, through the main window's
+// commands: export and import (boxes, file name, captions, the group page that an import
+// removes). A screenshot of each dialog is kept.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "config/engine/Exchange.h"
+#include "config/engine/SettingsEngine.h"
+#include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
+#include "config/ui/Resources.h"
+#include "config/ui/dialogs/DialogSupport.h"
+#include "config/ui/dialogs/DialogsRes.h"
+#include "config/ui/dialogs/TOptForm.h"
+#include "config/ui/dialogs/TPass.h"
+#include "platform/App.h"
+#include "store/Registry.h"
+#include "store/RegistryLayout.h"
+#include "store/UserContext.h"
+#include "store/ini/IniFile.h"
+#include "store/ini/SettingsFile.h"
+#include "store/services/AdminPassword.h"
+#include "store/services/Encriptor.h"
+
+namespace gv {
+namespace {
+
+using test::pumpFor;
+using test::pumpUntil;
+
+constexpr wchar_t kUser[] = L"GVDLG_A";
+const std::wstring kUserKey = std::wstring(L"GatevaneTest_") + kUser;
+
+// Answers the dialogs that a command opens, one step per dialog in order: each step runs once on
+// the first visible window of this thread with its caption (from a timer that the dialogs' modal
+// loops dispatch). A step may open the next dialog itself.
+struct DialogDriver {
+    struct Step {
+        std::wstring caption;
+        std::function<void(HWND)> act;
+    };
+    static inline std::deque<Step> steps;
+    static inline int done = 0;
+    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
+        if (steps.empty() || !IsWindowVisible(hwnd) || windowText(hwnd) != steps.front().caption) return TRUE;
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        ++done;
+        step.act(hwnd);
+        return FALSE;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!steps.empty()) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
+    }
+    // Sends `command` to `frm` while the steps answer the dialogs; true when every step ran.
+    static bool run(HWND frm, int command, std::vector<Step> answers) {
+        steps.assign(answers.begin(), answers.end());
+        done = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &tick);
+        SendMessageW(frm, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        KillTimer(nullptr, timer);
+        const bool all = steps.empty();
+        steps.clear();
+        return all;
+    }
+    static bool run(HWND frm, int command, std::wstring caption, std::function<void(HWND)> act) {
+        return run(frm, command, std::vector<Step>{{std::move(caption), std::move(act)}});
+    }
+};
+
+void click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))); }
+std::wstring itemText(HWND dialog, int id) { return windowText(GetDlgItem(dialog, id)); }
+
+void shoot(HWND dialog, const wchar_t* name) {
+    // The capture reads the screen: nothing may stand over the dialog.
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(dialog);
+    pumpFor(100);
+    int colours = 0;
+    EXPECT_TRUE(test::saveWindowBitmap(dialog, test::artifactFolder() + L"\\" + name, &colours));
+    EXPECT_GT(colours, 2) << "the capture is blank";
+}
+
+// Keeps the default user's program values that the dialogs write, and puts them back.
+class DefaultProgramValues {
+public:
+    DefaultProgramValues() {
+        reg_.setRootKey(HKEY_USERS);
+        if (!reg_.openKey(layout::kDefaultUserProgramKey, true)) return;
+        for (const wchar_t* name : kNames) old_.push_back({name, reg_.tryReadString(name), reg_.tryReadInteger(name)});
+    }
+    ~DefaultProgramValues() {
+        for (const auto& v : old_) {
+            (void)reg_.deleteValue(v.name);
+            if (v.text) (void)reg_.writeString(v.name, *v.text);
+            if (v.number) (void)reg_.writeInteger(v.name, *v.number);
+        }
+    }
+    Registry& reg() { return reg_; }
+
+private:
+    static constexpr const wchar_t* kNames[] = {layout::kExpURLsFN, layout::kExtSet, layout::kUseExtSet};
+    struct Saved {
+        const wchar_t* name;
+        std::optional<std::wstring> text;
+        std::optional<DWORD> number;
+    };
+    Registry reg_;
+    std::vector<Saved> old_;
+};
+
+class DialogsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
+    void SetUp() override {
+        globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_dialogs_test.dat");
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        storePath = std::wstring(temp) + L"gv_dialogs_test.dat";
+        dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(dir.c_str(), nullptr);
+        deleteKeyTree(HKEY_USERS, kUserKey);
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+        RegCloseKey(k);
+        frm = test::startMainWindow(kUser, kUserKey);
+        ASSERT_NE(frm, nullptr);
+    }
+    void TearDown() override {
+        frm.reset();
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(dir.c_str());
+        globals.reset();
+        Reg.closeKey();
+        deleteKeyTree(HKEY_USERS, kUserKey);
+        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + kUser);
+        Modified = false;
+    }
+
+    test::ScriptedMessages messages;
+    std::unique_ptr<test::ProgramGlobals> globals;
+    std::unique_ptr<TMainFrm> frm;
+    std::wstring dir, storePath;
+    DefaultProgramValues defaults;
+};
+
+TEST_F(DialogsTest, ExportAsksForAFileRemembersItAndWritesTheCheckedParts) {
+    ASSERT_TRUE(defaults.reg().writeString(layout::kExpURLsFN, L"C:\\last time.ini"));
+    const std::wstring file = dir + L"\\out.ini";
+    AddGroupNode(frm->tree(), L"Games", NewDefaultSpyInfo());
+    bool allChecked = true;
+    std::wstring shownName, enterMessage;
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_EXPORT, L"Export settings", [&](HWND d) {
+        for (int i = 0; i < kExchangeBoxCount; ++i) allChecked = allChecked && IsDlgButtonChecked(d, IDC_EXPIMP_BOX1 + i);
+        shownName = itemText(d, IDC_EXPIMP_FILE);
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to export :");
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the export file :");
+        shoot(d, L"dialog-export.bmp");
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, L"");
+        click(d, IDOK);  // no name: the dialog stays
+        enterMessage = messages.shown.empty() ? L"" : messages.shown.back();
+        for (int i = 0; i < kExchangeBoxCount; ++i)
+            if (i != kBoxWebSpy) CheckDlgButton(d, IDC_EXPIMP_BOX1 + i, BST_UNCHECKED);
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, (L"  \"" + file + L"\" ").c_str());
+        click(d, IDOK);
+    }));
+    EXPECT_TRUE(allChecked);
+    EXPECT_EQ(shownName, L"C:\\last time.ini");
+    EXPECT_EQ(enterMessage, L"Enter the export file ");
+    EXPECT_EQ(defaults.reg().tryReadString(layout::kExpURLsFN).value_or(L""), file);
+    const IniFile ini(file);
+    EXPECT_EQ(settingsfile::readGroupNames(ini), std::vector<std::wstring>{L"Games"});
+    EXPECT_EQ(settingsfile::readStamp(ini), L"");  // only the Web Spy box
+    EXPECT_FALSE(Modified);
+}
+
+TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
+    const std::wstring file = dir + L"\\in.ini";
+    std::ofstream(file.c_str(), std::ios::binary)
+        << "[URLsGroups]\r\n0=Imported\r\n[Imported]\r\nDisallow=1\r\n[PFavoritiesInfo]\r\nDAddFavorite=1\r\n";
+    AddGroupNode(frm->tree(), L"Old", NewDefaultSpyInfo());
+    const int oldGroup = WebSpyIndex + 1;
+    frm->OptTreeView().select(oldGroup);
+    ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage(); }));
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) {
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to import :");
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the import file :");
+        shoot(d, L"dialog-import.bmp");
+        // The browse button puts the picked file's name in the box.
+        const auto systemBrowser = dlg::fileBrowser();
+        dlg::fileBrowser() = [&](HWND) { return std::optional<std::wstring>(L" \"" + file + L"\""); };
+        click(d, IDC_EXPIMP_BROWSE);
+        dlg::fileBrowser() = systemBrowser;
+        EXPECT_EQ(itemText(d, IDC_EXPIMP_FILE), file);
+        click(d, IDOK);
+    }));
+    EXPECT_TRUE(messages.shown.empty());
+    const TreeNode& spy = *WebSpyNode(frm->tree());
+    ASSERT_EQ(spy.childCount(), 1u);
+    EXPECT_EQ(spy.child(0).text(), L"Imported");
+    EXPECT_EQ(frm->OptTreeView().selectedIndex(), WebSpyIndex);
+    ASSERT_NE(frm->currentPage(), nullptr);
+    EXPECT_EQ(frm->currentPage()->kind(), PageKind::Spy);
+    EXPECT_TRUE(frm->tree().nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>()->DAddFavorite);
+    EXPECT_TRUE(Modified);
+
+    // Cancel changes nothing; OK with a missing file says so and still marks the settings modified.
+    Modified = false;
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) { click(d, IDCANCEL); }));
+    EXPECT_FALSE(Modified);
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) {
+        SetDlgItemTextW(d, IDC_EXPIMP_FILE, (dir + L"\\missing.ini").c_str());
+        click(d, IDOK);
+    }));
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{kNoSettingsFileMsg});
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(WebSpyNode(frm->tree())->childCount(), 1u);
+}
+
+TEST_F(DialogsTest, ProgramSettingsShowAndStoreTheExternalFileChoice) {
+    ASSERT_TRUE(defaults.reg().writeString(layout::kExtSet, L"C:\\shared\\settings.ini"));
+    ASSERT_TRUE(defaults.reg().writeBool(layout::kUseExtSet, true));
+    bool externalShown = false, editEnabled = false;
+    std::wstring shownName;
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_SETTINGS, L"Program settings", [&](HWND d) {
+        externalShown = IsDlgButtonChecked(d, IDC_PROGSET_EXTERNAL) == BST_CHECKED;
+        editEnabled = IsWindowEnabled(GetDlgItem(d, IDC_PROGSET_FILE));
+        shownName = itemText(d, IDC_PROGSET_FILE);
+        shoot(d, L"dialog-program-settings.bmp");
+        SetDlgItemTextW(d, IDC_PROGSET_FILE, L"");
+        click(d, IDOK);  // the external file without a name: the dialog stays
+        SetDlgItemTextW(d, IDC_PROGSET_FILE, L"\"C:\\pasted.ini\"");
+        CheckRadioButton(d, IDC_PROGSET_LOCAL, IDC_PROGSET_EXTERNAL, IDC_PROGSET_LOCAL);
+        click(d, IDC_PROGSET_LOCAL);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_PROGSET_FILE)));
+        click(d, IDOK);
+    }));
+    EXPECT_TRUE(externalShown);
+    EXPECT_TRUE(editEnabled);
+    EXPECT_EQ(shownName, L"C:\\shared\\settings.ini");
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{kSetUpExternalFileMsg});
+    EXPECT_EQ(defaults.reg().tryReadString(layout::kExtSet).value_or(L""), L"C:\\pasted.ini");
+    EXPECT_EQ(defaults.reg().tryReadBool(layout::kUseExtSet), std::optional<bool>(false));
+
+    // Cancel writes nothing.
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_SETTINGS, L"Program settings", [&](HWND d) {
+        CheckRadioButton(d, IDC_PROGSET_LOCAL, IDC_PROGSET_EXTERNAL, IDC_PROGSET_EXTERNAL);
+        click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(defaults.reg().tryReadBool(layout::kUseExtSet), std::optional<bool>(false));
+}
+
+TEST_F(DialogsTest, ThePasswordIsKeptAsASaltedHashAndTwoEmptyEntriesRemoveIt) {
+    auto storedPassword = [&] { return TEncriptor(storePath, true).ReadText(settings::kAdminPass, L""); };
+    std::wstring confirmAfterMismatch = L"unchanged";
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_PASSWORD, L"Administrator Password", [&](HWND d) {
+        EXPECT_EQ(itemText(d, IDC_ADMINPASS_ENTER), L"");
+        SetDlgItemTextW(d, IDC_ADMINPASS_ENTER, L"Secret\u00e9");
+        SetDlgItemTextW(d, IDC_ADMINPASS_CONFIRM, L"secret\u00e9");  // letter case counts
+        shoot(d, L"dialog-admin-password.bmp");
+        click(d, IDOK);
+        confirmAfterMismatch = itemText(d, IDC_ADMINPASS_CONFIRM);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_ADMINPASS_CONFIRM));
+        SetDlgItemTextW(d, IDC_ADMINPASS_CONFIRM, L"Secret\u00e9");
+        // Enter acts as OK.
+        PostMessageW(GetDlgItem(d, IDC_ADMINPASS_CONFIRM), WM_KEYDOWN, VK_RETURN, 0);
+    }));
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{kConfirmPasswordMsg});
+    EXPECT_EQ(confirmAfterMismatch, L"");
+    const std::wstring stored = storedPassword();
+    EXPECT_TRUE(isAdminPasswordHash(stored)) << "the password itself is never stored";
+    EXPECT_TRUE(verifyAdminPassword(stored, L"Secret\u00e9"));
+    EXPECT_EQ(stored.find(L"Secret"), std::wstring::npos);
+
+    // Through "Change password" of the program settings; Cancel there keeps the new password.
+    ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_SETTINGS,
+                                  {{L"Program settings", [](HWND d) {
+                                        click(d, IDC_PROGSET_CHANGEPASS);
+                                        click(d, IDCANCEL);
+                                    }},
+                                   {L"Administrator Password", [](HWND d) { click(d, IDOK); }}}));
+    EXPECT_EQ(storedPassword(), L"") << "two empty entries remove the password";
+    EXPECT_TRUE(CheckAdminPassword()) << "no password: start-up asks for none";
+}
+
+}  // namespace
+}  // namespace gv
