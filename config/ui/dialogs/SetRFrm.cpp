@@ -41,29 +41,20 @@ INT_PTR TSetRFrm::show(HWND owner) { return runModal(GetModuleHandleW(nullptr), 
 
 BOOL TSetRFrm::onInit() {
     HWND list = item(IDC_RESTRLIST);
-    HDC dc = GetDC(list);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
     int widest = 0;
     for (const auto& r : rows_) {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.c_str()));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, r.c_str(), static_cast<int>(r.size()), &size);
-        widest = std::max<int>(widest, size.cx);
+        widest = std::max(widest, textWidth(list, r));
     }
-    SelectObject(dc, old);
-    ReleaseDC(list, dc);
     SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
 
     if (!placement().restore(hwnd())) {
-        // First run: over the centre of the main window.
-        RECT o{}, d{};
-        HWND owner = GetWindow(hwnd(), GW_OWNER);
-        if (owner) GetWindowRect(owner, &o);
-        else SystemParametersInfoW(SPI_GETWORKAREA, 0, &o, 0);
+        // First run: at least the smallest size, over the centre of the main window.
+        RECT d{};
         GetWindowRect(hwnd(), &d);
-        const int w = std::max<int>(d.right - d.left, kMinWidth), h = std::max<int>(d.bottom - d.top, kMinHeight);
-        SetWindowPos(hwnd(), nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, w, h,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd(), nullptr, 0, 0, std::max<int>(d.right - d.left, kMinWidth), std::max<int>(d.bottom - d.top, kMinHeight),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        centreOnOwner(hwnd());
     }
     layout();
     // The list has the focus, so Enter is the default button's, "OK".

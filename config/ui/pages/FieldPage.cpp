@@ -69,16 +69,6 @@ bool isTextPage(PageKind kind) {
     return kind == PageKind::Screen || kind == PageKind::Directories || kind == PageKind::Pages;
 }
 
-int textWidth(HWND wnd, HFONT font, const std::wstring& text) {
-    HDC dc = GetDC(wnd);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(wnd, dc);
-    return size.cx;
-}
-
 // The two connection-wizard boxes stand for one value: storing either page copies its box into
 // the other page's record.
 void coupleConnectionWizard(PageKind stored, TNodeRecord& record, OptionTree& tree) {
@@ -116,13 +106,12 @@ HWND TFieldPage::makeControl(const wchar_t* cls, const std::wstring& text, DWORD
 }
 
 void TFieldPage::onBodyCreated() {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(body(), WM_GETFONT, 0, 0));
     const RECT margin = dialogRect(8, 8, 0, 0);
     int y = margin.top, right = 0;
     for (const PageField* f : FieldsInScreenOrder(table_)) {
         if (f->edit == EditKind::CheckBox) {
             const RECT box = dialogRect(8, 0, 0, 10);
-            const int w = textWidth(body(), font, f->caption) + GetSystemMetrics(SM_CXMENUCHECK) + 12;
+            const int w = textWidth(body(), f->caption) + GetSystemMetrics(SM_CXMENUCHECK) + 12;
             const RECT at{box.left, y, box.left + w, y + box.bottom};
             makeControl(L"BUTTON", f->caption, BS_AUTOCHECKBOX | WS_TABSTOP, 0, at, IDC_FIELD + f->field);
             right = std::max<int>(right, at.right);
