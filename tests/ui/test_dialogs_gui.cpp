@@ -23,6 +23,7 @@
 #include "config/ui/dialogs/DialogsRes.h"
 #include "config/ui/dialogs/TOptForm.h"
 #include "config/ui/dialogs/TPass.h"
+#include "platform/FileDialogs.h"
 #include "platform/App.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
@@ -203,10 +204,9 @@ TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
         EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the import file :");
         shoot(d, L"dialog-import.bmp");
         // The browse button puts the picked file's name in the box.
-        const auto systemBrowser = dlg::fileBrowser();
-        dlg::fileBrowser() = [&](HWND) { return std::optional<std::wstring>(L" \"" + file + L"\""); };
+        SetFileDialogHook([&](const FileDialogRequest&) { return std::optional<std::wstring>(L" \"" + file + L"\""); });
         click(d, IDC_EXPIMP_BROWSE);
-        dlg::fileBrowser() = systemBrowser;
+        SetFileDialogHook(nullptr);
         EXPECT_EQ(itemText(d, IDC_EXPIMP_FILE), file);
         click(d, IDOK);
     }));

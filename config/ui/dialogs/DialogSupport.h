@@ -2,7 +2,6 @@
 #pragma once
 #include <windows.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +9,8 @@
 namespace gv::dlg {
 
 // The file-open dialog with the filter "All files (*.*)"; the chosen full path, nothing when
-// cancelled. Tests replace it through fileBrowser().
+// cancelled. Tests replace it with SetFileDialogHook.
 std::optional<std::wstring> browseForFile(HWND owner);
-std::function<std::optional<std::wstring>(HWND owner)>& fileBrowser();
 
 // A file name as typed or pasted: outer blanks, then one pair of outer double quotes, go.
 std::wstring cleanFileName(std::wstring_view text);

@@ -1,7 +1,6 @@
 // The page of one security zone: the sites mapped to the zone for the user who runs the program,
 // added and removed at once through the browser's URL security manager.
 #include <windows.h>
-#include <shlwapi.h>
 #include <urlmon.h>
 #include <wrl/client.h>
 
@@ -15,6 +14,7 @@
 #include "config/engine/SecurityZones.h"
 #include "config/ui/OptFrame.h"
 #include "config/ui/pages/ToolPagesRes.h"
+#include "platform/AddressBox.h"
 #include "platform/Window.h"
 #include "platform/ZoneMappings.h"
 #include "store/UserContext.h"
@@ -122,8 +122,8 @@ private:
 
     void prepare() {
         prepared_ = true;
-        // The address box completes from the browser's history and typed addresses.
-        SHAutoComplete(item(IDC_SECZONE_NEWURL), SHACF_URLALL);
+        // The address box is the site list page's: typed addresses offered and completed.
+        newUrl_.attach(item(IDC_SECZONE_NEWURL));
         layoutBody();
     }
 
@@ -144,7 +144,9 @@ private:
         RECT e{};
         GetWindowRect(item(IDC_SECZONE_NEWURL), &e);
         MapWindowPoints(nullptr, body(), reinterpret_cast<POINT*>(&e), 2);
-        SetWindowPos(item(IDC_SECZONE_NEWURL), nullptr, 0, 0, right - left, e.bottom - e.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A combo box's height is that of its open list.
+        SetWindowPos(item(IDC_SECZONE_NEWURL), nullptr, 0, 0, right - left, e.bottom - e.top + kDropHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         SetWindowPos(item(IDC_SECZONE_LIST), nullptr, 0, 0, right - left, std::max<int>(24, r.bottom - 8 - l.top),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         for (int id : {IDC_SECZONE_ADD, IDC_SECZONE_DELETE}) {
@@ -158,6 +160,8 @@ private:
     Microsoft::WRL::ComPtr<IInternetSecurityManager> securityManager_;
     Microsoft::WRL::ComPtr<IInternetZoneManager> zoneManager_;
     std::unique_ptr<ZoneMappings> mappings_;
+    AddressBox newUrl_;
+    static constexpr int kDropHeight = 160;
     std::optional<DWORD> zone_;
     bool prepared_ = false;
 };
