@@ -16,7 +16,7 @@
 #include "config/engine/PageTables.h"
 #include "config/ui/OptFrame.h"
 #include "config/ui/pages/OptionPagesRes.h"
-#include "platform/FilePickers.h"
+#include "platform/FileDialogs.h"
 
 namespace gv {
 namespace {
@@ -170,10 +170,10 @@ protected:
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_TRUE(host);
         for (const auto& t : OptionPageTables()) tree.nodeAt(t.node)->setData(t.newRecord());
-        savedPickers = filePickers();
     }
     void TearDown() override {
-        filePickers() = savedPickers;
+        SetFileDialogHook(nullptr);
+        SetFolderDialogHook(nullptr);
         page.reset();
         DestroyWindow(host);
     }
@@ -206,7 +206,6 @@ protected:
     OptionTree tree;
     std::unique_ptr<TOptFrame> page;
     int edits = 0;
-    FilePickers savedPickers;
 };
 
 TEST_F(OptionPagesTest, EveryPageShowsItsRecordStoresItBackAndEachControlMovesOnlyItsField) {
@@ -373,8 +372,12 @@ TEST_F(OptionPagesTest, FileNameEditsLoseQuotesAndOuterBlanksFoldersAndTitleKeep
 }
 
 TEST_F(OptionPagesTest, BrowseButtonsPutThePickedPathIntoTheirEditAsAnEdit) {
-    filePickers().openFile = [](HWND) { return std::optional<std::wstring>(L"C:\\Pictures\\logo.bmp"); };
-    filePickers().chooseFolder = [](HWND) { return std::optional<std::wstring>(L"D:\\Cache"); };
+    SetFileDialogHook([](const FileDialogRequest& r) {
+        EXPECT_FALSE(r.save);
+        EXPECT_EQ(r.filter, L"All files (*.*)|*.*");
+        return std::optional<std::wstring>(L"C:\\Pictures\\logo.bmp");
+    });
+    SetFolderDialogHook([](HWND) { return std::optional<std::wstring>(L"D:\\Cache"); });
     show(PageKind::Screen);
     edits = 0;
     SendMessageW(GetDlgItem(page->body(), IDC_FIELDBROWSE + 1), BM_CLICK, 0, 0);
@@ -386,7 +389,7 @@ TEST_F(OptionPagesTest, BrowseButtonsPutThePickedPathIntoTheirEditAsAnEdit) {
     page->StorePage();
     EXPECT_EQ(static_cast<TDirectoriesTabInfo&>(record(PageKind::Directories)).SetDownloadDirectory, L"D:\\Cache");
     // A cancelled picker changes nothing.
-    filePickers().chooseFolder = [](HWND) { return std::optional<std::wstring>(); };
+    SetFolderDialogHook([](HWND) { return std::optional<std::wstring>(); });
     edits = 0;
     SendMessageW(GetDlgItem(page->body(), IDC_FIELDBROWSE + 1), BM_CLICK, 0, 0);
     EXPECT_EQ(edits, 0);

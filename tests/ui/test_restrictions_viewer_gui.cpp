@@ -14,7 +14,7 @@
 #include "config/ui/dialogs/SetRFrm.h"
 #include "config/ui/pages/OptionPagesRes.h"
 #include "platform/App.h"
-#include "platform/FilePickers.h"
+#include "platform/FileDialogs.h"
 
 namespace gv {
 namespace {
@@ -40,7 +40,6 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetMessages(&messages);
-        savedPickers = filePickers();
         for (const auto& t : OptionPageTables()) tree.nodeAt(t.node)->setData(t.newRecord());
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -50,7 +49,7 @@ protected:
     }
     void TearDown() override {
         WritePrivateProfileStringW(L"SetRFrm", nullptr, nullptr, ini.c_str());
-        filePickers() = savedPickers;
+        SetFileDialogHook(nullptr);
         SetMessages(nullptr);
         onShown = nullptr;
     }
@@ -62,7 +61,6 @@ protected:
     }
 
     test::ScriptedMessages messages;
-    FilePickers savedPickers;
     OptionTree tree;
     std::wstring folder, ini;
 };
@@ -87,10 +85,12 @@ TEST_F(ViewerTest, ListsTheSetRowsSavesThemAndReportsAFileItCannotWrite) {
         test::pumpFor(50);
         test::saveWindowBitmap(d, test::artifactFolder() + L"\\setrestrictions.bmp");
 
-        filePickers().saveFile = [&](HWND, const std::wstring& ext) {
-            EXPECT_EQ(ext, L"txt");
+        SetFileDialogHook([&](const FileDialogRequest& r) {
+            EXPECT_TRUE(r.save);
+            EXPECT_EQ(r.defaultExtension, L"txt");
+            EXPECT_EQ(r.filter, L"");
             return std::optional<std::wstring>(file);
-        };
+        });
         for (int twice = 0; twice < 2; ++twice) SendMessageW(GetDlgItem(d, IDC_SAVETOFILE), BM_CLICK, 0, 0);
         const std::string text = test::fileBytes(file);
         const std::string header = "\r\nList of Set restrictions for user bob :\r\n\r\n";
@@ -102,13 +102,13 @@ TEST_F(ViewerTest, ListsTheSetRowsSavesThemAndReportsAFileItCannotWrite) {
         EXPECT_TRUE(messages.errors.empty());
 
         const std::wstring nowhere = folder + L"gv-no-such-folder\\list.txt";
-        filePickers().saveFile = [&](HWND, const std::wstring&) { return std::optional<std::wstring>(nowhere); };
+        SetFileDialogHook([&](const FileDialogRequest&) { return std::optional<std::wstring>(nowhere); });
         SendMessageW(GetDlgItem(d, IDC_SAVETOFILE), BM_CLICK, 0, 0);
         ASSERT_EQ(messages.errors.size(), 1u);
         EXPECT_NE(messages.errors[0].find(nowhere), std::wstring::npos);
         EXPECT_TRUE(IsWindow(d)) << "the viewer stays open";
         EXPECT_EQ(listed(d), rows);
-        filePickers().saveFile = [](HWND, const std::wstring&) { return std::optional<std::wstring>(); };
+        SetFileDialogHook([](const FileDialogRequest&) { return std::optional<std::wstring>(); });
         SendMessageW(GetDlgItem(d, IDC_SAVETOFILE), BM_CLICK, 0, 0);
         EXPECT_EQ(messages.errors.size(), 1u) << "a cancelled file dialog does nothing";
         SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);

@@ -10,7 +10,7 @@
 #include "config/ui/Resources.h"
 #include "config/ui/pages/OptionPagesRes.h"
 #include "platform/App.h"
-#include "platform/FilePickers.h"
+#include "platform/FileDialogs.h"
 #include "platform/Placement.h"
 #include "store/UserContext.h"
 
@@ -76,7 +76,7 @@ void TSetRFrm::layout() {
 }
 
 void TSetRFrm::Button1Click() {
-    const auto path = filePickers().saveFile(hwnd(), L"txt");
+    const auto path = ChooseFile({.owner = hwnd(), .save = true, .defaultExtension = L"txt"});
     if (!path) return;
     if (!WriteRestrictionFile(*path, LocalDateTimeText(), user_, rows_))
         CurrentMessages().showError(L"Cannot create file \"" + *path + L"\" !");
