@@ -147,10 +147,7 @@ bool PageFrame::create(HWND parent, HINSTANCE module, int bodyTemplate) {
     lf.lfHeight = -16;
     lf.lfWeight = FW_BOLD;
     titleFont_.reset(CreateFontIndirectW(&lf));
-    memo_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
-                            kTitleHeight, 10, memoHeight_, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMemoId)),
-                            GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(memo_, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont()), FALSE);
+    createMemo(true);
     splitter_.create(hwnd(), Splitter::Orientation::Horizontal);
     splitter_.onDrag = [this](int delta) {
         RECT r{};
@@ -162,11 +159,36 @@ bool PageFrame::create(HWND parent, HINSTANCE module, int bodyTemplate) {
     scroll_->setChild(nullptr);
     if (bodyTemplate) {
         if (!body_->createChild(module, bodyTemplate, scroll_->hwnd())) return false;
+        silently([&] { onBodyCreated(); });
         ShowWindow(body_->hwnd(), SW_SHOW);
         scroll_->setChild(body_->hwnd());
     }
     layout();
     return true;
+}
+
+void PageFrame::createMemo(bool wrap) {
+    // An edit's wrapping is fixed at its creation: another choice takes a new memo.
+    std::wstring text;
+    if (memo_) {
+        text = windowText(memo_);
+        DestroyWindow(memo_);
+    }
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+    if (!wrap) style |= WS_HSCROLL | ES_AUTOHSCROLL;
+    memo_ = CreateWindowExW(0, L"EDIT", text.c_str(), style, 0, kTitleHeight, 10, memoHeight_, hwnd(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMemoId)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(memo_, WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont()), FALSE);
+    // Keep the memo first in the tab order, before the splitter and the scroll box.
+    SetWindowPos(memo_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (memoHidden_) ShowWindow(memo_, SW_HIDE);
+}
+
+void PageFrame::setDescriptionWrap(bool wrap) {
+    const bool wraps = !(GetWindowLongW(memo_, GWL_STYLE) & ES_AUTOHSCROLL);
+    if (wraps == wrap) return;
+    createMemo(wrap);
+    layout();
 }
 
 void PageFrame::resizeBody(int width, int height) {

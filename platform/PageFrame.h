@@ -36,6 +36,8 @@ public:
     // Takes ownership of `icon` (may be nullptr).
     void setTitleIcon(HICON icon);
     void setDescription(const std::wstring& text);
+    // Whether the description's lines wrap at the memo's width (they do unless switched off).
+    void setDescriptionWrap(bool wrap);
     // Hides the description and its splitter for good; the body takes their place.
     void hideDescription();
     // Suspends drawing of the description until the matching end (the text is drawn once).
@@ -65,6 +67,9 @@ public:
     bool isSilent() const noexcept { return silent_ > 0; }
 
 protected:
+    // Called once the body exists and before the scroll box measures it: a page that makes its
+    // controls at run time makes them here and sizes the body to hold them.
+    virtual void onBodyCreated() {}
     // Commands of the body's controls; return true when handled. Unhandled change notifications
     // (edit change, button click, selection change) count as an edit.
     virtual bool onBodyCommand(int id, int code, HWND ctrl) { return false; }
@@ -79,6 +84,7 @@ private:
     class Body;
     class ScrollBox;
     void layout();
+    void createMemo(bool wrap);
     void paintTitle(HDC dc);
     std::unique_ptr<ScrollBox> scroll_;
     std::unique_ptr<Body> body_;

@@ -161,6 +161,17 @@ std::wstring listBoxText(HWND list, int index) {
     return text;
 }
 
+int textWidth(HWND window, const std::wstring& text) {
+    HDC dc = GetDC(window);
+    if (!dc) return 0;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
 void centreOnOwner(HWND hwnd) {
     HWND owner = GetWindow(hwnd, GW_OWNER);
     if (!owner) return;

@@ -73,6 +73,8 @@ std::wstring windowText(HWND hwnd);
 HFONT defaultGuiFont();
 // Text of a list box's row; empty when there is no such row.
 std::wstring listBoxText(HWND list, int index);
+// Width in pixels of `text` in the font of `window` (WM_GETFONT).
+int textWidth(HWND window, const std::wstring& text);
 // Moves a window so that it stands centred on its owner; nothing when it has none.
 void centreOnOwner(HWND hwnd);
 

@@ -36,6 +36,8 @@ public:
     void freeData() noexcept { data_.reset(); }
 
     TreeNode* parent() const noexcept { return parent_; }
+    // The tree the node belongs to.
+    OptionTree& tree() const noexcept { return *tree_; }
     std::size_t childCount() const noexcept { return children_.size(); }
     TreeNode& child(std::size_t i) const { return *children_.at(i); }
     // Position among its siblings (roots: among the roots).

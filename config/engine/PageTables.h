@@ -3,9 +3,11 @@
 // file) and reaches that field in the node's record. The pages, their tests and the export and
 // import share these tables, so a field is named and reached in one place only.
 #pragma once
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/engine/NodeRecords.h"
 #include "config/engine/OptionTree.h"
@@ -13,6 +15,15 @@
 namespace gv {
 
 enum class FieldKind { Flag, Text };
+
+// The control that edits a field. A check box shows a flag (or, for the two form auto-complete
+// texts, is checked exactly when the text is "no"); the text pages pair a label with an edit.
+enum class EditKind {
+    CheckBox,
+    FileName,  // at most 255 characters, a browse button for a file; quotes are stripped
+    Folder,    // at most 255 characters, a browse button for a folder; the text is kept as typed
+    Plain,     // no limit, no button
+};
 
 struct PageField {
     const wchar_t* name;  // control name = key in the external settings file
@@ -22,6 +33,12 @@ struct PageField {
     // the other kind.
     bool* (*flag)(TNodeRecord& record);
     std::wstring* (*text)(TNodeRecord& record);
+    // The control's caption on its page (the text pages: the label above the edit), exact,
+    // trailing blanks included.
+    const wchar_t* caption = nullptr;
+    // Place of the control on its page, top to bottom, from 1 (not always the field order).
+    int row = 0;
+    EditKind edit = EditKind::CheckBox;
 };
 
 struct PageTable {
@@ -31,7 +48,12 @@ struct PageTable {
                                  // page is not carried by that file
     const wchar_t* altSection;   // a second section of the same record, or null
     std::span<const PageField> fields;  // in field order
+    // A fresh record of the page's type (every flag false, every text empty).
+    std::unique_ptr<TNodeRecord> (*newRecord)() = nullptr;
 };
+
+// The fields of `table` in the order the page shows them, top to bottom.
+std::vector<const PageField*> FieldsInScreenOrder(const PageTable& table);
 
 // The fourteen browser-setting pages (Favorities to Advanced tab), in tree order. The toolbar
 // page's button list (TToolbarTabInfo::Buttons) is a list, not a row here.

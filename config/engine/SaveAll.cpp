@@ -27,131 +27,140 @@ const T* recordAt(const OptionTree& tree, int index) {
 
 }  // namespace
 
-void ApplyAll(OptionTree& tree) {
+bool ApplyAll(OptionTree& tree, std::wstring* error) {
+    // Every write is made whatever the earlier ones gave; the first value that could not be
+    // written is the one reported.
+    std::wstring failed;
+    auto note = [&failed](bool written, std::wstring_view valueName) {
+        if (!written && failed.empty()) failed = valueName;
+    };
+
     if (const auto* fav = recordAt<TFavoritiesInfo>(tree, kFavoritiesNode)) {
-        SetNoFavorites(fav->DAddFavorite);
-        SetNoAddingSubScriptions(fav->DAddSubscriptions);
+        note(SetNoFavorites(fav->DAddFavorite), L"NoFavorites");
+        note(SetNoAddingSubScriptions(fav->DAddSubscriptions), L"NoAddingSubScriptions");
     }
 
     if (const auto* menu = recordAt<TFileMenuInfo>(tree, kMenuOptionsNode)) {
-        SetNoFileMenu(menu->DFileMenu);
-        SetNoFileOpen(menu->DFileOpen);
-        SetNoFileNew(menu->DFileNew);
-        SetNoBrowserSaveAs(menu->DSaveAs);
-        SetNoBrowserClose(menu->DClose);
-        SetNoTheaterMode(menu->DTheaterMode);
-        SetNoViewSource(menu->DViewSource);
-        SetNoBrowserOptions(menu->DOptions);
-        SetNoFolderOptions(menu->DLinks);
-        SetRestGoMenu(menu->DMailNews);
-        SetNoWindowsUpdate(menu->DWindowsUpdate);
-        SetNoHelpMenu(menu->DHelpMenu);
-        SetNoHelpItemNetscapeHelp(menu->DForNescape);
-        SetNoHelpItemSendFeedback(menu->DSendFeed);
-        SetNoHelpItemTipOfTheDay(menu->DTipDay);
-        SetNoHelpItemTutorial(menu->DTour);
+        note(SetNoFileMenu(menu->DFileMenu), L"NoFileMenu");
+        note(SetNoFileOpen(menu->DFileOpen), L"NoFileOpen");
+        note(SetNoFileNew(menu->DFileNew), L"NoFileNew");
+        note(SetNoBrowserSaveAs(menu->DSaveAs), L"NoBrowserSaveAs");
+        note(SetNoBrowserClose(menu->DClose), L"NoBrowserClose");
+        note(SetNoTheaterMode(menu->DTheaterMode), L"NoTheaterMode");
+        note(SetNoViewSource(menu->DViewSource), L"NoViewSource");
+        note(SetNoBrowserOptions(menu->DOptions), L"NoBrowserOptions");
+        note(SetNoFolderOptions(menu->DLinks), L"NoFolderOptions");
+        note(SetRestGoMenu(menu->DMailNews), L"RestGoMenu");
+        note(SetNoWindowsUpdate(menu->DWindowsUpdate), L"NoWindowsUpdate");
+        note(SetNoHelpMenu(menu->DHelpMenu), L"NoHelpMenu");
+        note(SetNoHelpItemNetscapeHelp(menu->DForNescape), L"NoHelpItemNetscapeHelp");
+        note(SetNoHelpItemSendFeedback(menu->DSendFeed), L"NoHelpItemSendFeedback");
+        note(SetNoHelpItemTipOfTheDay(menu->DTipDay), L"NoHelpItemTipOfTheDay");
+        note(SetNoHelpItemTutorial(menu->DTour), L"NoHelpItemTutorial");
     }
 
     if (const auto* general = recordAt<TGeneralTabInfo>(tree, kGeneralTabNode)) {
-        SetGeneralTab(general->DGeneralTab);
-        SetHomepage(general->DHomepage);
-        SetSettings(general->DSettings);
-        SetHistory(general->DHistory);
-        SetAccessibility(general->DAccessibility);
-        SetColors(general->DColors);
-        SetFonts(general->DFonts);
-        SetLanguages(general->DLanguages);
+        note(SetGeneralTab(general->DGeneralTab), L"GeneralTab");
+        note(SetHomepage(general->DHomepage), L"Homepage");
+        note(SetSettings(general->DSettings), L"Settings");
+        note(SetHistory(general->DHistory), L"History");
+        note(SetAccessibility(general->DAccessibility), L"Accessibility");
+        note(SetColors(general->DColors), L"Colors");
+        note(SetFonts(general->DFonts), L"Fonts");
+        note(SetLanguages(general->DLanguages), L"Languages");
     }
 
     if (const auto* security = recordAt<TSecurityTabInfo>(tree, kSecurityTabNode)) {
-        SetSecurityTab(security->DSecurityTab);
-        SetSecAddSites(security->DSecAddSites);
-        SetSecChangeSettings(security->DSecChangeSettings);
+        note(SetSecurityTab(security->DSecurityTab), L"SecurityTab");
+        note(SetSecAddSites(security->DSecAddSites), L"SecAddSites");
+        note(SetSecChangeSettings(security->DSecChangeSettings), L"SecChangeSettings");
     }
 
     if (const auto* privacy = recordAt<TPrivacyTabInfo>(tree, kPrivacyTabNode)) {
-        SetPrivacyTab(privacy->DPrivacyTab);
-        SetPrivacySettings(privacy->DSettings);
+        note(SetPrivacyTab(privacy->DPrivacyTab), L"PrivacyTab");
+        note(SetPrivacySettings(privacy->DSettings), L"Privacy Settings");
     }
 
     if (const auto* content = recordAt<TContentTabInfo>(tree, kContentTabNode)) {
-        SetContentTab(content->DContentTab);
-        SetProfiles(content->DProfiles);
-        SetCertificates(content->DCertificates);
-        SetRatings(content->DRatings);
-        SetWallet(content->DWallet);
-        SetResetWebSettings(content->DResetWebSettings);
+        note(SetContentTab(content->DContentTab), L"ContentTab");
+        note(SetProfiles(content->DProfiles), L"Profiles");
+        note(SetCertificates(content->DCertificates), L"Certificates");
+        note(SetRatings(content->DRatings), L"Ratings");
+        note(SetWallet(content->DWallet), L"Wallet");
+        note(SetResetWebSettings(content->DResetWebSettings), L"ResetWebSettings");
     }
 
     if (const auto* connections = recordAt<TConnectionsTabInfo>(tree, kConnectionsTabNode)) {
-        SetConnectionsTab(connections->DConnectionsTab);
-        SetConnwizAdminLock(connections->DConnectionWizard);
-        SetConnectionSettings(connections->DConnectionSettings);
+        note(SetConnectionsTab(connections->DConnectionsTab), L"ConnectionsTab");
+        note(SetConnwizAdminLock(connections->DConnectionWizard), L"Connwiz Admin Lock");
+        note(SetConnectionSettings(connections->DConnectionSettings), L"Connection Settings");
     }
 
     if (const auto* programs = recordAt<TProgramsTabInfo>(tree, kProgramsTabNode)) {
-        SetProgramsTab(programs->DProgramsTab);
-        SetMessaging(programs->DMessaging);
-        SetCalendarContact(programs->DCalendarContact);
-        SetCheck_If_Default(programs->DCheckIfDefault);
+        note(SetProgramsTab(programs->DProgramsTab), L"ProgramsTab");
+        note(SetMessaging(programs->DMessaging), L"Messaging");
+        note(SetCalendarContact(programs->DCalendarContact), L"CalendarContact");
+        note(SetCheck_If_Default(programs->DCheckIfDefault), L"Check_If_Default");
     }
 
-    if (const auto* advanced = recordAt<TAdvancedTabInfo>(tree, kAdvancedTabNode)) SetAdvancedTab(advanced->DAdvancedTab);
+    if (const auto* advanced = recordAt<TAdvancedTabInfo>(tree, kAdvancedTabNode))
+        note(SetAdvancedTab(advanced->DAdvancedTab), L"AdvancedTab");
 
     if (const auto* toolbar = recordAt<TToolbarTabInfo>(tree, kToolbarOptionsNode)) {
-        SetNoToolbarOptions(toolbar->DToolbarOptions);
-        SetNoToolBar(toolbar->DisableTB);
-        SetNoAddressBar(toolbar->DisableAB);
-        SetNoLinksBar(toolbar->DisableLB);
-        SetNoToolbarCustomize(toolbar->TBCustomiz);
-        SetNoBandCustomize(toolbar->BandCustomiz);
-        WriteExplorerRestriction(kSpecifyDefaultButtons, toolbar->ToolBarBtns, false);
+        note(SetNoToolbarOptions(toolbar->DToolbarOptions), L"NoToolbarOptions");
+        note(SetNoToolBar(toolbar->DisableTB), L"NoToolBar");
+        note(SetNoAddressBar(toolbar->DisableAB), L"NoAddressBar");
+        note(SetNoLinksBar(toolbar->DisableLB), L"NoLinksBar");
+        note(SetNoToolbarCustomize(toolbar->TBCustomiz), L"NoToolbarCustomize");
+        note(SetNoBandCustomize(toolbar->BandCustomiz), L"NoBandCustomize");
+        note(WriteExplorerRestriction(kSpecifyDefaultButtons, toolbar->ToolBarBtns, false), kSpecifyDefaultButtons);
         for (std::size_t i = 0; i < kToolbarButtonCount; ++i)
-            WriteExplorerRestriction(kToolbarButtonValueNames[i], toolbar->Buttons[i], true);
+            note(WriteExplorerRestriction(kToolbarButtonValueNames[i], toolbar->Buttons[i], true), kToolbarButtonValueNames[i]);
     }
 
     // Node 7 writes "Connwiz Admin Lock" after node 13, so its box is the one that stands.
     if (const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode)) {
-        SetNoBrowserContextMenu(restr->DContextMenu);
-        SetNoSelectDownloadDir(restr->DDownload);
-        SetConnwizAdminLock(restr->DConWiz);
-        SetNoLocalFiles(restr->DLocalFiles);
+        note(SetNoBrowserContextMenu(restr->DContextMenu), L"NoBrowserContextMenu");
+        note(SetNoSelectDownloadDir(restr->DDownload), L"NoSelectDownloadDir");
+        note(SetConnwizAdminLock(restr->DConWiz), L"Connwiz Admin Lock");
+        note(SetNoLocalFiles(restr->DLocalFiles), L"NoFileUrl");
     }
 
     if (const auto* screen = recordAt<TScreenTabInfo>(tree, kScreenOptionsNode)) {
         // The toolbar setters delete the value for an empty text.
-        SetToolbarBrandBitMap(screen->IEAddAnimatedBmp);
-        SetToolbarSmBrandBitMap(screen->IEAddSmallAnimatedBmp);
-        SetToolbarBigBitMap(screen->IEAddBigBitmap);
-        SetToolbarSmallBitMap(screen->IEAddSmallBitmap);
-        SetToolbarBackBitmapIE5(screen->IEAddSkin);
-        if (screen->IEAddTitle.empty())
-            DeleteMainWindowTitle();
-        else
-            SetMainWindowTitle(screen->IEAddTitle);
+        note(SetToolbarBrandBitMap(screen->IEAddAnimatedBmp), L"BrandBitMap");
+        note(SetToolbarSmBrandBitMap(screen->IEAddSmallAnimatedBmp), L"SmBrandBitMap");
+        note(SetToolbarBigBitMap(screen->IEAddBigBitmap), L"BigBitMap");
+        note(SetToolbarSmallBitMap(screen->IEAddSmallBitmap), L"SmallBitMap");
+        note(SetToolbarBackBitmapIE5(screen->IEAddSkin), L"BackBitmapIE5");
+        note(screen->IEAddTitle.empty() ? DeleteMainWindowTitle() : SetMainWindowTitle(screen->IEAddTitle), L"Window Title");
     }
 
     if (const auto* dirs = recordAt<TDirectoriesTabInfo>(tree, kDirectoriesNode)) {
-        SetShellFolderCache(dirs->SetCacheDirectory, kModeBackup);
-        SetShellFolderHistory(dirs->SetHistoryDirectory, kModeBackup);
-        SetShellFolderFavorites(dirs->SetFavoritesDirectory, kModeBackup);
-        SetShellFolderCookies(dirs->SetCookiesDirectory, kModeBackup);
-        SetIEDownloadDirectory(dirs->SetDownloadDirectory, kModeBackup);
-        SetMainSaveDirectory(dirs->SetSaveDirectory, kModeBackup);
+        note(SetShellFolderCache(dirs->SetCacheDirectory, kModeBackup), L"Cache");
+        note(SetShellFolderHistory(dirs->SetHistoryDirectory, kModeBackup), L"History");
+        note(SetShellFolderFavorites(dirs->SetFavoritesDirectory, kModeBackup), L"Favorites");
+        note(SetShellFolderCookies(dirs->SetCookiesDirectory, kModeBackup), L"Cookies");
+        note(SetIEDownloadDirectory(dirs->SetDownloadDirectory, kModeBackup), L"Download Directory");
+        note(SetMainSaveDirectory(dirs->SetSaveDirectory, kModeBackup), L"Save Directory");
     }
 
     if (const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode)) {
-        SetMainUseFormSuggest(restr->DFormAuto, kModeBackup);
-        SetMainFormSuggestPasswords(restr->DPassAuto, kModeBackup);
+        note(SetMainUseFormSuggest(restr->DFormAuto, kModeBackup), L"Use FormSuggest");
+        note(SetMainFormSuggestPasswords(restr->DPassAuto, kModeBackup), L"FormSuggest Passwords");
     }
 
     if (const auto* pages = recordAt<TPagesTabInfo>(tree, kPagesNode)) {
-        SetMainStartPage(pages->SetStartPage, kModeBackup);
-        SetAboutURLNavigationCanceled(pages->SetNavigationCanceled, kModeBackup);
-        SetAboutURLNavigationFailure(pages->SetNavigationFailure, kModeBackup);
-        SetAboutURLPostNotCached(pages->SetPostNotCached, kModeBackup);
-        SetAboutURLOfflineInformation(pages->SetOfflineInformation, kModeBackup);
+        note(SetMainStartPage(pages->SetStartPage, kModeBackup), L"Start Page");
+        note(SetAboutURLNavigationCanceled(pages->SetNavigationCanceled, kModeBackup), L"NavigationCanceled");
+        note(SetAboutURLNavigationFailure(pages->SetNavigationFailure, kModeBackup), L"NavigationFailure");
+        note(SetAboutURLPostNotCached(pages->SetPostNotCached, kModeBackup), L"PostNotCached");
+        note(SetAboutURLOfflineInformation(pages->SetOfflineInformation, kModeBackup), L"OfflineInformation");
     }
+
+    if (failed.empty()) return true;
+    if (error) *error = L"Failed to set data for '" + failed + L"'";
+    return false;
 }
 
 bool IsValidGroupName(std::wstring_view name) noexcept {
@@ -325,9 +334,13 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
 }
 
 bool SaveAll(OptionTree& tree) {
-    ApplyAll(tree);
-    std::wstring error;
-    if (!SaveGroupsKey(tree, error)) {
+    // The Groups key is rewritten also after a refused policy write; the first failure of the
+    // two is the one error shown.
+    std::wstring applyError, groupsError;
+    const bool applied = ApplyAll(tree, &applyError);
+    const bool grouped = SaveGroupsKey(tree, groupsError);
+    if (!applied || !grouped) {
+        const std::wstring& error = applied ? groupsError : applyError;
         if (!error.empty()) CurrentMessages().showError(error);
         return false;
     }

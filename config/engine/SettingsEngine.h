@@ -23,8 +23,10 @@ extern bool Modified;
 void LoadAll(OptionTree& tree);
 
 // Writes every browser policy and setting of the records through the policy store (text settings
-// with their one-time backup). Each write stands on its own; nothing is reported.
-void ApplyAll(OptionTree& tree);
+// with their one-time backup). Each write stands on its own: a refused one does not stop the
+// others. Returns false when a value could not be written; `error` (when given) then holds
+// "Failed to set data for '<name>'" for the first such value. Shows nothing.
+bool ApplyAll(OptionTree& tree, std::wstring* error = nullptr);
 
 // Rewrites SelectedUser's Groups key: pop-up choice, blocked-page path, every group with its site
 // list, the activity values; then removes groups and sites that are no longer in the tree. The
@@ -36,8 +38,9 @@ void ApplyAll(OptionTree& tree);
 // key or value), or a group was skipped (error stays empty). The first failure ends the save.
 [[nodiscard]] bool SaveGroupsKey(OptionTree& tree, std::wstring& error);
 
-// What the Save command asks of the engine: ApplyAll, then SaveGroupsKey. Clears Modified only when both
-// completed; a write failure is reported through CurrentMessages().showError.
+// What the Save command asks of the engine: ApplyAll, then SaveGroupsKey (also after a refused
+// policy write). Clears Modified only when both completed; otherwise one error, the first failure
+// of the two, is reported through CurrentMessages().showError and Modified stays as it was.
 [[nodiscard]] bool SaveAll(OptionTree& tree);
 
 // Clears the program's policies for SelectedUser: every Boolean policy to 0, the toolbar bitmaps

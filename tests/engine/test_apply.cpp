@@ -165,7 +165,7 @@ TEST_F(ApplyTest, EachFlagLandsInItsOwnValueOnly) {
         OptionTree tree;
         freshRecords(tree);
         c.set(tree);
-        ApplyAll(tree);
+        EXPECT_TRUE(ApplyAll(tree));
         std::vector<std::wstring> expected;
         for (const auto& t : c.expect) expected.push_back(t.key + L"|" + t.name + L"=" + std::to_wstring(t.value));
         std::sort(expected.begin(), expected.end());
@@ -230,7 +230,7 @@ TEST_F(ApplyTest, EachTextLandsInItsValue) {
     auto& r = rec<TIERestrTabInfo>(tree, 7);
     r.DFormAuto = L"no";
     r.DPassAuto = L"yes";
-    ApplyAll(tree);
+    EXPECT_TRUE(ApplyAll(tree));
 
     const std::tuple<std::wstring, const wchar_t*, const wchar_t*> expected[] = {
         {TB, L"BrandBitMap", L"a.bmp"},          {TB, L"SmBrandBitMap", L"sa.bmp"},
@@ -269,4 +269,39 @@ TEST_F(ApplyTest, EmptyTextsDeleteBitmapsAndTitleKeepFoldersAndWriteEmptyPages) 
     ASSERT_TRUE(start);
     EXPECT_EQ(start->type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(start->text, L"");
+}
+
+// A volatile key takes no lasting subkey, so every policy key under "Software\Policies" of this
+// user is refused while the other keys take their values.
+TEST_F(ApplyTest, ARefusedWriteIsReportedOnceByItsFirstValueAndKeepsModified) {
+    putNumber(L"Software", L"lasting", 0);  // the keys above it stay ordinary ones
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    OptionTree tree;
+    LoadAll(tree);
+    rec<TFileMenuInfo>(tree, 2).DFileMenu = true;  // EX, outside the refused keys
+    std::wstring error;
+    EXPECT_FALSE(ApplyAll(tree, &error));
+    EXPECT_EQ(error, L"Failed to set data for 'NoFavorites'");
+
+    Modified = true;
+    EXPECT_FALSE(SaveAll(tree));
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(messages_.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
+    EXPECT_EQ(raw(EX, L"NoFileMenu")->number, 1u);
+    // The program's own key is rewritten all the same.
+    EXPECT_TRUE(raw(gv::layout::kGroupsKey, gv::layout::kKillPopups));
+    Modified = false;
+}
+
+TEST_F(ApplyTest, ASaveThatWritesEverythingClearsModifiedAndShowsNothing) {
+    OptionTree tree;
+    LoadAll(tree);
+    Modified = true;
+    EXPECT_TRUE(SaveAll(tree));
+    EXPECT_FALSE(Modified);
+    EXPECT_TRUE(messages_.errors.empty());
 }

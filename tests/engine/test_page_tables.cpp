@@ -68,6 +68,20 @@ TEST(PageTables, RowsReachDistinctFieldsOfTheirOwnRecord) {
             }
         }
         EXPECT_EQ(FindPageTable(table.kind), &table);
+        // Every row has its caption and its own place on the page, 1 to n.
+        std::set<int> rows;
+        for (const auto& f : table.fields) {
+            EXPECT_TRUE(f.caption && *f.caption) << f.name;
+            rows.insert(f.row);
+        }
+        EXPECT_EQ(rows.size(), table.fields.size());
+        EXPECT_EQ(*rows.begin(), 1);
+        EXPECT_EQ(*rows.rbegin(), static_cast<int>(table.fields.size()));
+        ASSERT_TRUE(table.newRecord);
+        auto made = table.newRecord();
+        EXPECT_NE(table.fields.front().kind == FieldKind::Flag ? static_cast<const void*>(table.fields.front().flag(*made))
+                                                               : static_cast<const void*>(table.fields.front().text(*made)),
+                  nullptr);
     }
     EXPECT_EQ(FindPageTableBySection(L"PagesTabInfo"), FindPageTable(PageKind::Pages));
     EXPECT_EQ(FindPageTableBySection(L"pfavoritiesinfo"), nullptr);

@@ -21,6 +21,8 @@
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "config/ui/Resources.h"
+#include "config/ui/pages/FieldPage.h"
+#include "config/ui/pages/OptionPagesRes.h"
 #include "platform/App.h"
 #include "platform/Skins.h"
 #include "store/Registry.h"
@@ -614,6 +616,77 @@ TEST_F(MainFrmTest, AnErrorInAHandlerBecomesAnErrorBoxAndTheWindowGoesOn) {
     EXPECT_TRUE(IsWindow(frm->hwnd()));
     selectNode(1);
     EXPECT_EQ(frm->currentPage()->kind(), PageKind::Favorities);
+}
+
+// The real pages: a ticked box and a typed start page reach the user's registry on Save;
+// leaving a page without an edit keeps the flag as it was.
+TEST_F(MainFrmTest, ABoxAndATextEditedOnTheirPagesReachTheRegistryOnSave) {
+    RegisterPage(PageKind::Pages, [] { return std::make_unique<TFieldPage>(PageKind::Pages); });
+    start();
+    for (int node : {kFavoritiesNode, kToolbarOptionsNode, kGeneralTabNode, kPagesNode, kIERestrictionsNode}) {
+        selectNode(node);
+        EXPECT_FALSE(Modified) << node;
+    }
+    selectNode(kFavoritiesNode);
+    SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DAddFavorite"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Modified);
+    EXPECT_TRUE(saveEnabled());
+    SetForegroundWindow(frm->hwnd());
+    pumpFor(100);
+    EXPECT_TRUE(test::saveWindowBitmap(frm->hwnd(), test::artifactFolder() + L"\\mainwin-favorities.bmp"));
+    selectNode(kPagesNode);
+    HWND start = static_cast<TFieldPage*>(frm->currentPage())->control(L"SetStartPage");
+    SendMessageW(start, EM_SETSEL, 0, -1);
+    for (wchar_t c : std::wstring(L"about:blank")) SendMessageW(start, WM_CHAR, c, 0);
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
+    EXPECT_FALSE(Modified);
+    EXPECT_TRUE(messages.errors.empty());
+    Registry r(KEY_READ);
+    r.setRootKey(HKEY_USERS);
+    ASSERT_TRUE(r.openKeyReadOnly(L"\\" + keyOf(kUserA) + L"\\Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions"));
+    EXPECT_EQ(r.tryReadInteger(L"NoFavorites").value_or(0), 1u);
+    ASSERT_TRUE(r.openKeyReadOnly(L"\\" + keyOf(kUserA) + L"\\" + kMainKey));
+    EXPECT_EQ(r.tryReadString(L"Start Page").value_or(L""), L"about:blank");
+}
+
+TEST_F(MainFrmTest, ARefusedPolicyWriteIsShownOnceAndKeepsTheEditsUnsaved) {
+    // A volatile key takes no lasting subkey: every policy key below it is refused.
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, (keyOf(kUserA) + L"\\Software").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, (keyOf(kUserA) + L"\\Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    start();
+    selectNode(kGeneralTabNode);
+    SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DColors"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(saveEnabled());
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SAVE, 0), 0);
+    EXPECT_EQ(messages.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
+    EXPECT_TRUE(Modified);
+    EXPECT_TRUE(saveEnabled());
+}
+
+// "Set Restrictions" stores the shown page first: a box ticked and not saved is listed.
+TEST_F(MainFrmTest, SetRestrictionsListsABoxTickedButNotSaved) {
+    start();
+    selectNode(kFavoritiesNode);
+    SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DAddFavorite"), BM_CLICK, 0, 0);
+    static std::vector<std::wstring> rows;
+    rows.clear();
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND d = FindWindowW(nullptr, L"View set restrictions");
+        if (!d || !IsWindowVisible(d)) return;
+        KillTimer(nullptr, id);
+        HWND list = GetDlgItem(d, IDC_RESTRLIST);
+        for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
+        SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+    });
+    SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SETRESTR, 0), 0);
+    EXPECT_EQ(rows, std::vector<std::wstring>{L"Internet Explorer settings\\Favorities\\Disable \"Add-Favorite dialog\" "});
+    EXPECT_TRUE(Modified) << "the viewer changes nothing";
 }
 
 }  // namespace
