@@ -71,9 +71,8 @@ bool RunUpdate(OptionTree& tree) {
     ExchangeChoice choice;  // every box
     if (!PrepareExchangeFile(choice, ExchangeMode::Update)) return false;
     if (!ImportSettings(tree, choice)) return false;
-    ApplyAll(tree);
-    std::wstring error;
-    if (!SaveGroupsKey(tree, error) && !error.empty()) CurrentMessages().showError(error);
+    // The Save command's own writing: a refused policy write is reported like a failed group.
+    (void)SaveAll(tree);
     return true;
 }
 

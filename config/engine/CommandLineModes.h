@@ -29,8 +29,8 @@ void Install(const std::wstring& programFolder);
 void Uninstall(const std::wstring& programFolder);
 
 // "/UPDATE": when the default user's "ExtSet" names a regular file, imports all of it into the
-// loaded records and writes them for the selected user (ApplyAll, SaveGroupsKey); a failure of
-// the latter is shown as an error. Otherwise nothing changes. True when it imported.
+// loaded records and writes them for the selected user as the Save command does (SaveAll: the
+// first refused write is shown as an error). Otherwise nothing changes. True when it imported.
 bool RunUpdate(OptionTree& tree);
 
 }  // namespace gv

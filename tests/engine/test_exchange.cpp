@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "base/Strings.h"
+#include "config/engine/CommandLineModes.h"
 #include "config/engine/Exchange.h"
 #include "config/engine/PageTables.h"
 #include "store/ini/IniFile.h"
@@ -386,6 +387,31 @@ TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
 
     for (auto [name, old] : {std::pair{layout::kExpURLsFN, oldExp}, std::pair{layout::kExtSet, oldExt}})
         (void)(old ? reg.writeString(name, *old) : reg.deleteValue(name));
+}
+
+// "/UPDATE" writes as the Save command does: a refused policy write is reported by its first
+// value, and the groups are written all the same.
+TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups) {
+    Registry reg;
+    reg.setRootKey(HKEY_USERS);
+    ASSERT_TRUE(reg.openKey(layout::kDefaultUserProgramKey, true));
+    const auto oldExt = reg.tryReadString(layout::kExtSet);
+    putFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
+    ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
+    // A volatile key takes no lasting subkey: every policy key below it is refused.
+    putNumber(L"Software", L"lasting", 0);
+    deleteKeyTree(HKEY_USERS, userPath(L"Software\\Policies"));
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+
+    EXPECT_TRUE(RunUpdate(tree_));
+    EXPECT_EQ(messages_.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
+    EXPECT_TRUE(raw(std::wstring(layout::kGroupsKey) + L"\\Shared", layout::kDisallow));
+
+    (void)(oldExt ? reg.writeString(layout::kExtSet, *oldExt) : reg.deleteValue(layout::kExtSet));
 }
 
 TEST(ExchangeChoice, OkNeedsAFileNameUnlessNoBoxIsChecked) {
