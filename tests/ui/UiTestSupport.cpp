@@ -131,14 +131,17 @@ void initWindowTestSuite() {
 }
 
 BOOL CALLBACK DialogAnswer::find(HWND hwnd, LPARAM) {
-    if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
-    seen_ = true;
-    if (act_) act_(hwnd);
+    if (steps_.empty() || !IsWindowVisible(hwnd) || windowText(hwnd) != steps_.front().caption) return TRUE;
+    // Taken off before it acts: the step may run the modal loop of the next window.
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (steps_.empty()) seen_ = true;
+    if (step.act) step.act(hwnd);
     return FALSE;
 }
 
 void CALLBACK DialogAnswer::tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
+    if (!steps_.empty()) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
 }
 
 }  // namespace gv::test

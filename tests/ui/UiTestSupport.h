@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,19 +77,26 @@ std::string fileBytes(const std::wstring& path);
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
 
-// Acts once on the first visible window of this thread with the caption given, from a thread
-// timer that also runs inside the modal loop of a dialog; seen() tells whether it showed.
+// Answers the windows that show while a test runs, one step after another: each step acts once on
+// the first visible top-level window of this thread with its caption, from a thread timer that also
+// runs inside the modal loop of a dialog. A step may open the next window itself; seen() tells
+// whether every step ran.
 class DialogAnswer {
 public:
-    DialogAnswer(std::wstring caption, std::function<void(HWND)> act) {
-        caption_ = std::move(caption);
-        act_ = std::move(act);
-        seen_ = false;
+    struct Step {
+        std::wstring caption;
+        std::function<void(HWND)> act;
+    };
+    DialogAnswer(std::wstring caption, std::function<void(HWND)> act)
+        : DialogAnswer(std::vector<Step>{{std::move(caption), std::move(act)}}) {}
+    explicit DialogAnswer(std::vector<Step> steps) {
+        steps_.assign(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+        seen_ = steps_.empty();
         timer_ = SetTimer(nullptr, 0, 30, &tick);
     }
     ~DialogAnswer() {
         KillTimer(nullptr, timer_);
-        act_ = nullptr;
+        steps_.clear();
     }
     DialogAnswer(const DialogAnswer&) = delete;
     DialogAnswer& operator=(const DialogAnswer&) = delete;
@@ -97,8 +105,7 @@ public:
 private:
     static BOOL CALLBACK find(HWND hwnd, LPARAM);
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
-    static inline std::wstring caption_;
-    static inline std::function<void(HWND)> act_;
+    static inline std::deque<Step> steps_;
     static inline bool seen_ = false;
     UINT_PTR timer_ = 0;
 };

@@ -89,39 +89,20 @@ void removeScratchUsers() {
     }
 }
 
-// Answers the window of this thread captioned `caption` with OK once it shows, keeping the text of
-// its item `itemId`. A thread timer drives it, so it answers inside a modal loop too.
+// Answers the window captioned `caption` with OK once it shows and returns the text its item
+// `itemId` had then (nothing when it never showed). Runs inside the modal loop of the window.
 class AnswerWhenShown {
 public:
-    AnswerWhenShown(std::wstring caption, int itemId) : caption_(std::move(caption)), itemId_(itemId) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 50, &tick);
-    }
-    ~AnswerWhenShown() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    AnswerWhenShown(const AnswerWhenShown&) = delete;
-    AnswerWhenShown& operator=(const AnswerWhenShown&) = delete;
-
-    bool answered = false;
+    AnswerWhenShown(std::wstring caption, int itemId)
+        : answer_(std::move(caption), [this, itemId](HWND hwnd) {
+              itemText = windowText(GetDlgItem(hwnd, itemId));
+              SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+          }) {}
+    bool answered() const { return test::DialogAnswer::seen(); }
     std::wstring itemText;
 
 private:
-    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
-        AnswerWhenShown* self = current_;
-        if (!self || self->answered || windowText(hwnd) != self->caption_) return TRUE;
-        self->itemText = windowText(GetDlgItem(hwnd, self->itemId_));
-        self->answered = true;
-        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-        return FALSE;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &find, 0); }
-
-    static inline AnswerWhenShown* current_ = nullptr;
-    std::wstring caption_;
-    int itemId_;
-    UINT_PTR timer_ = 0;
+    test::DialogAnswer answer_;
 };
 
 // The text of a message box.
@@ -330,7 +311,7 @@ TEST_F(MainFrmTest, AnErrorInTheRightsOrPasswordCheckIsShownBeforeTheProgramEnds
     frm->hooks.checkAdminPassword = []() -> bool { throw std::runtime_error("password store unreadable"); };
     frm->hooks.initUsers = &scratchUsers;
     ASSERT_TRUE(frm->Create(L""));
-    EXPECT_TRUE(answer.answered) << "the box stays until it is answered";
+    EXPECT_TRUE(answer.answered()) << "the box stays until it is answered";
     EXPECT_EQ(answer.itemText, L"password store unreadable");
     EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
     EXPECT_EQ(Application::instance().run(), 1) << "the program then ends with exit code 1";
@@ -587,7 +568,7 @@ TEST_F(MainFrmTest, SkinChoiceWithoutSkinsOffersAndStoresNoSkinsAvailable) {
     {
         AnswerWhenShown answer(L"Select skin", IDC_SKINLIST);
         SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CHANGESKIN, 0), 0);
-        ASSERT_TRUE(answer.answered);
+        ASSERT_TRUE(answer.answered());
         EXPECT_EQ(answer.itemText, L"No skins available");
     }
     EXPECT_EQ(skins().skinName(), L"No skins available");
@@ -674,12 +655,8 @@ TEST_F(MainFrmTest, SetRestrictionsListsABoxTickedButNotSaved) {
     start();
     selectNode(kFavoritiesNode);
     SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DAddFavorite"), BM_CLICK, 0, 0);
-    static std::vector<std::wstring> rows;
-    rows.clear();
-    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-        HWND d = FindWindowW(nullptr, L"View set restrictions");
-        if (!d || !IsWindowVisible(d)) return;
-        KillTimer(nullptr, id);
+    std::vector<std::wstring> rows;
+    test::DialogAnswer answer(L"View set restrictions", [&](HWND d) {
         HWND list = GetDlgItem(d, IDC_RESTRLIST);
         for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
         SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);

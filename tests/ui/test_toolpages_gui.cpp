@@ -92,25 +92,10 @@ protected:
     // Runs `inside` once the modal window with `caption` shows, while the command `id` runs (0:
     // the cookie page's search button).
     void whileModal(int id, const wchar_t* caption, const std::function<void(HWND)>& inside) {
-        struct Job {
-            const wchar_t* caption;
-            std::function<void(HWND)> inside;
-            bool done = false;
-        } job{caption, inside};
-        static Job* current = nullptr;
-        current = &job;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (!current || current->done) return;
-            HWND box = FindWindowW(L"#32770", current->caption);
-            if (!box || !IsWindowVisible(box)) return;
-            current->done = true;
-            current->inside(box);
-        });
+        test::DialogAnswer answer(caption, inside);
         if (id) SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
         else SendMessageW(pageItem(IDC_COOKIES_SEARCH), BM_CLICK, 0, 0);
-        KillTimer(nullptr, timer);
-        current = nullptr;
-        EXPECT_TRUE(job.done) << "the window never showed";
+        EXPECT_TRUE(test::DialogAnswer::seen()) << "the window never showed";
     }
 
     ScriptedMessages messages;
