@@ -119,6 +119,8 @@ public:
     ~ProgramGlobals();
     ProgramGlobals(const ProgramGlobals&) = delete;
     ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+    // The settings store's file.
+    const std::wstring& storePath() const { return storePath_; }
 
 private:
     std::wstring storePath_;

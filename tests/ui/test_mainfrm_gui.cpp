@@ -113,19 +113,8 @@ protected:
     static void SetUpTestSuite() { test::initWindowTestSuite(); }
 
     void SetUp() override {
-        Application::instance().reset();
-        Application::instance().setTitle(kAppTitle);
-        Application::instance().setShowMainForm(false);
-        SetMessages(&messages);
-        RouteKitMessagesToEngine();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        storePath = std::wstring(temp) + L"gv_ui_test.dat";
-        DeleteFileW(storePath.c_str());
-        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
-        savedPlatform = userPlatform();
+        globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_ui_test.dat");
         userPlatform().messageBox = [this](const std::wstring& text, const std::wstring&, UINT) { messages.errors.push_back(text); };
-        userPlatform().isNT = true;
         userPlatform().fileExists = [](const std::wstring& path) { return path.find(L"gv-nowhere") == std::wstring::npos; };
         userPlatform().loadHive = [](HKEY, const std::wstring&, const std::wstring&) { return LONG(ERROR_SUCCESS); };
         userPlatform().setPrivilege = [](const wchar_t*, bool) { return true; };
@@ -142,11 +131,7 @@ protected:
         frm.reset();
         UnregisterPage(PageKind::Screen);
         UnregisterPage(PageKind::Pages);
-        userPlatform() = savedPlatform;
-        SettingsStore.reset();
-        DeleteFileW(storePath.c_str());
-        SetMessages(nullptr);
-        Application::instance().reset();
+        globals.reset();
         Reg.closeKey();
         removeScratchUsers();
         Modified = false;
@@ -208,8 +193,7 @@ protected:
 
     ScriptedMessages messages;
     std::unique_ptr<TMainFrm> frm;
-    std::wstring storePath;
-    UserPlatform savedPlatform;
+    std::unique_ptr<test::ProgramGlobals> globals;
 };
 
 TEST_F(MainFrmTest, StartsShowingGatevaneWithTheFixedTreeAndTheFirstPage) {
@@ -551,7 +535,7 @@ TEST_F(MainFrmTest, SkinsFollowTheSettingsStoreAndSwitchingThemDropsThePage) {
     EXPECT_EQ(frm->currentPage(), nullptr) << "the page goes, stored into its record";
     EXPECT_EQ(frm->tree().nodeAt(4)->dataAs<TScreenTabInfo>()->IEAddTitle, L"Kept");
     EXPECT_TRUE(Modified);
-    TEncriptor reread(storePath, true);
+    TEncriptor reread(globals->storePath(), true);
     EXPECT_TRUE(reread.ReadFlag(L"Enableskins", false)) << "written and saved at once";
     EXPECT_TRUE(GetMenuState(GetMenu(frm->hwnd()), ID_ENABLESKINS, MF_BYCOMMAND) & MF_CHECKED);
     // Save still works without a page.
@@ -572,7 +556,7 @@ TEST_F(MainFrmTest, SkinChoiceWithoutSkinsOffersAndStoresNoSkinsAvailable) {
         EXPECT_EQ(answer.itemText, L"No skins available");
     }
     EXPECT_EQ(skins().skinName(), L"No skins available");
-    TEncriptor reread(storePath, true);
+    TEncriptor reread(globals->storePath(), true);
     EXPECT_EQ(reread.ReadText(L"SkinName", L""), L"No skins available") << "saved at once";
 }
 
