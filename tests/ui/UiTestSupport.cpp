@@ -72,6 +72,22 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     return true;
 }
 
+std::vector<std::wstring> listBoxRows(HWND list) {
+    std::vector<std::wstring> rows;
+    for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
+    return rows;
+}
+
+std::vector<std::wstring> listViewRows(HWND list) {
+    std::vector<std::wstring> rows;
+    for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
+        wchar_t buf[1024] = {};
+        ListView_GetItemText(list, i, 0, buf, 1024);
+        rows.push_back(buf);
+    }
+    return rows;
+}
+
 std::string fileBytes(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

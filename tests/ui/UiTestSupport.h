@@ -71,6 +71,10 @@ inline void pumpFor(int ms) {
 // `distinctColours` receives the number of different colours seen (a blank capture has one).
 bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours = nullptr);
 
+// The rows of a list box, and the first column of a list view's rows, top to bottom.
+std::vector<std::wstring> listBoxRows(HWND list);
+std::vector<std::wstring> listViewRows(HWND list);
+
 // The bytes of a file as they are on disk; empty when it cannot be read.
 std::string fileBytes(const std::wstring& path);
 

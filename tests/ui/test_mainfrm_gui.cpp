@@ -641,8 +641,7 @@ TEST_F(MainFrmTest, SetRestrictionsListsABoxTickedButNotSaved) {
     SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DAddFavorite"), BM_CLICK, 0, 0);
     std::vector<std::wstring> rows;
     test::DialogAnswer answer(L"View set restrictions", [&](HWND d) {
-        HWND list = GetDlgItem(d, IDC_RESTRLIST);
-        for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
+        rows = test::listBoxRows(GetDlgItem(d, IDC_RESTRLIST));
         SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
     });
     SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SETRESTR, 0), 0);

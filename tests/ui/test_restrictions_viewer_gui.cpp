@@ -19,13 +19,7 @@
 namespace gv {
 namespace {
 
-std::vector<std::wstring> listed(HWND dlg) {
-    HWND list = GetDlgItem(dlg, IDC_RESTRLIST);
-    std::vector<std::wstring> out;
-    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) out.push_back(listBoxText(list, i));
-    return out;
-}
+std::vector<std::wstring> listed(HWND dlg) { return test::listBoxRows(GetDlgItem(dlg, IDC_RESTRLIST)); }
 
 class ViewerTest : public ::testing::Test {
 protected:
