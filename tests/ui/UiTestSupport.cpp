@@ -140,6 +140,11 @@ std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::w
     return frm;
 }
 
+bool showNodePage(TMainFrm& frm, int index) {
+    frm.OptTreeView().select(index);
+    return pumpUntil([&] { return !frm.OptTreeView().changePending() && frm.currentPage() && frm.currentPage()->Node == frm.tree().nodeAt(index); });
+}
+
 void initWindowTestSuite() {
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};

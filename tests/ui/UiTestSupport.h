@@ -135,6 +135,10 @@ private:
 // no password asked) whose settings lie under HKEY_USERS\<keyName>; null when it cannot be made.
 std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName);
 
+// Selects node `index` in the main window's tree and waits until its page shows; false when it
+// does not in time.
+bool showNodePage(TMainFrm& frm, int index);
+
 // COM and the common controls for a test suite's windows.
 void initWindowTestSuite();
 

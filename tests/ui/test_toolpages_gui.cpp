@@ -65,12 +65,7 @@ protected:
         ASSERT_NE(frm, nullptr);
     }
 
-    void selectNode(int index) {
-        frm->OptTreeView().select(index);
-        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() &&
-                                           frm->currentPage()->Node == frm->tree().nodeAt(index); }))
-            << index;
-    }
+    void selectNode(int index) { ASSERT_TRUE(test::showNodePage(*frm, index)) << index; }
 
     HWND pageItem(int id) { return GetDlgItem(frm->currentPage()->body(), id); }
 
