@@ -426,5 +426,34 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     EXPECT_TRUE(messages.errors.empty());
 }
 
+// A column of the history list is never made narrower than its smallest width: the list passes
+// its header's question on to the page, and the page's answer is what the header gets back.
+TEST_F(ToolPagesTest, HistoryColumnsRefuseWidthsBelowTheirSmallest) {
+    start();
+    selectNode(HistoryIndex);
+    HWND list = pageItem(IDC_URLHISTORY_LIST);
+    HWND header = ListView_GetHeader(list);
+    ASSERT_NE(header, nullptr);
+    const struct {
+        int column, asked;
+        LRESULT refused;
+    } cases[] = {{0, 49, TRUE}, {0, 50, FALSE}, {1, 99, TRUE}, {1, 100, FALSE}, {2, 20, TRUE},
+                 {3, 10, TRUE},  {4, 49, TRUE},  {4, 300, FALSE}};
+    for (const auto& c : cases) {
+        HDITEMW item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = c.asked;
+        NMHEADERW change{};
+        change.hdr.hwndFrom = header;
+        change.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(header));
+        change.hdr.code = HDN_ITEMCHANGINGW;
+        change.iItem = c.column;
+        change.pitem = &item;
+        EXPECT_EQ(SendMessageW(GetParent(list), WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change)), c.refused)
+            << c.column << " " << c.asked;
+    }
+    EXPECT_FALSE(Modified);
+}
+
 }  // namespace
 }  // namespace gv

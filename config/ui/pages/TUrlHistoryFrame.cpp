@@ -160,6 +160,8 @@ protected:
                 const auto* h = reinterpret_cast<const NMHEADERW*>(lp);
                 if (h->pitem && (h->pitem->mask & HDI_WIDTH) && h->iItem >= 0 &&
                     h->iItem < static_cast<int>(kUrlHistoryColumns.size()) && h->pitem->cxy < kUrlHistoryColumns[h->iItem].minWidth) {
+                    // A dialog answers a notification through its message result.
+                    SetWindowLongPtrW(body(), DWLP_MSGRESULT, TRUE);
                     result = TRUE;
                     return true;
                 }
