@@ -27,9 +27,6 @@ namespace {
 constexpr wchar_t kMainClass[] = L"TMainFrm";
 constexpr UINT kShowStartupError = WM_APP + 1;
 constexpr wchar_t kNoRightsToSaveText[] = L"You must have got administrator rights to change settings !";
-// Addresses of the product's pages.
-constexpr wchar_t kHomePageUrl[] = L"https://www.gatevane.example/";
-constexpr wchar_t kSupportMail[] = L"mailto:support@gatevane.example";
 
 std::map<int, TMainFrm::CommandDialog>& commandDialogs() {
     static std::map<int, TMainFrm::CommandDialog> dialogs;
@@ -502,7 +499,7 @@ void TMainFrm::cmdHelpExecute() {
 void TMainFrm::InternetOptions1Click() { shellOpen(nullptr, L"Control", L"inetcpl.cpl", SW_SHOWNORMAL); }
 void TMainFrm::cmdIEExecute() { shellOpen(nullptr, L"iexplore.exe", nullptr, SW_SHOWNORMAL); }
 void TMainFrm::cmdHomePageExecute() { shellOpen(nullptr, kHomePageUrl, nullptr, SW_SHOWNORMAL); }
-void TMainFrm::cmdEmailExecute() { shellOpen(nullptr, kSupportMail, nullptr, SW_SHOWNORMAL); }
+void TMainFrm::cmdEmailExecute() { shellOpen(nullptr, (std::wstring(L"mailto:") + kSupportAddress).c_str(), nullptr, SW_SHOWNORMAL); }
 
 void TMainFrm::Changeskin1Click() {
     TfrmSelSkin dlg(SkinNames, skins().skinName());

@@ -23,6 +23,10 @@ extern TOptFrame* CurrentPage;
 inline constexpr wchar_t kAppTitle[] = L"Gatevane";
 inline constexpr wchar_t kSettingsFileName[] = L"gatevane.dat";
 inline constexpr wchar_t kPlacementFileName[] = L"gatevane.ini";
+// The product's home page and support address (placeholders of our own), for the Help menu and
+// the about box.
+inline constexpr wchar_t kHomePageUrl[] = L"https://www.gatevane.example/";
+inline constexpr wchar_t kSupportAddress[] = L"support@gatevane.example";
 inline constexpr wchar_t kSaveQuestion[] = L"Do you want to save modifications ?";
 
 // The administrator password prompt when a password is stored; true when the program may go on.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ui/MainFrm.h"
+#include "config/ui/Program.h"
 #include "config/ui/Resources.h"
 #include "config/ui/pages/ToolPagesRes.h"
 #include "platform/WebLabel.h"
@@ -12,9 +13,6 @@
 namespace gv {
 
 namespace {
-// Placeholders of our own for the support address and the home page.
-constexpr wchar_t kSupportAddress[] = L"support@gatevane.example";
-constexpr wchar_t kHomePage[] = L"https://www.gatevane.example/";
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 }  // namespace
@@ -26,8 +24,8 @@ protected:
         SetWindowTextW(mail_.hwnd(), kSupportAddress);
         mail_.url = std::wstring(L"mailto:") + kSupportAddress;
         home_.attach(item(IDC_ABOUT_HOME));
-        SetWindowTextW(home_.hwnd(), kHomePage);
-        home_.url = kHomePage;
+        SetWindowTextW(home_.hwnd(), kHomePageUrl);
+        home_.url = kHomePageUrl;
         for (WebLabel* link : {&mail_, &home_}) {
             link->setFont(L"MS Sans Serif", 8, false);
             link->setColor(GetSysColor(COLOR_WINDOWTEXT));
