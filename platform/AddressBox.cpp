@@ -70,8 +70,10 @@ public:
         return n == count ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) noexcept override {
-        at_ = std::min<std::size_t>(items_.size(), at_ + count);
-        return at_ < items_.size() ? S_OK : S_FALSE;
+        // S_OK when all `count` items were there to skip, the last ones included.
+        const std::size_t left = items_.size() - at_;
+        at_ += std::min<std::size_t>(left, count);
+        return count <= left ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Reset() noexcept override {
         at_ = 0;

@@ -197,6 +197,15 @@ TEST(StringEnumerator, HandsOutEveryItemOnceAndClonesItsPlace) {
     ASSERT_EQ(e->Next(1, got, nullptr), S_OK);
     EXPECT_STREQ(got[0], L"a");
     CoTaskMemFree(got[0]);
+    // Skipping the last items exactly is a whole skip; only a skip past the end falls short.
+    EXPECT_EQ(e->Skip(2), S_OK);
+    EXPECT_EQ(e->Next(1, got, &n), S_FALSE);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(e->Skip(0), S_OK);
+    ASSERT_EQ(e->Reset(), S_OK);
+    EXPECT_EQ(e->Skip(4), S_FALSE);
+    EXPECT_EQ(e->Next(1, got, &n), S_FALSE);
+    EXPECT_EQ(n, 0u);
 }
 
 TEST(SiteLines, LineEndsOfEveryKindAndTheFirstNulEndTheText) {
