@@ -253,7 +253,9 @@ void PageFrame::setText(int id, const std::wstring& text) {
     silently([&] { SetDlgItemTextW(body(), id, text.c_str()); });
 }
 
-std::wstring PageFrame::text(int id) const { return windowText(GetDlgItem(body(), id)); }
+HWND PageFrame::item(int id) const { return GetDlgItem(body(), id); }
+
+std::wstring PageFrame::text(int id) const { return windowText(item(id)); }
 
 void PageFrame::setCheck(int id, bool checked) {
     silently([&] { CheckDlgButton(body(), id, checked ? BST_CHECKED : BST_UNCHECKED); });

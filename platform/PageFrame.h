@@ -47,7 +47,9 @@ public:
     // Runs when the administrator edits a control of the page (not when code sets one).
     std::function<void()> onEdited;
 
-    // Control helpers on the body; setters never report an edit.
+    // Control helpers on the body; setters never report an edit. item() is a control of the body
+    // (not of the frame, as Window::item would give).
+    HWND item(int id) const;
     void setText(int id, const std::wstring& text);
     std::wstring text(int id) const;
     void setCheck(int id, bool checked);

@@ -48,11 +48,7 @@ protected:
         pumpFor(50);
     }
 
-    void selectNode(int index) {
-        frm->OptTreeView().select(index);
-        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() && frm->currentPage()->Node == frm->tree().nodeAt(index); }))
-            << index;
-    }
+    void selectNode(int index) { ASSERT_TRUE(showNodePage(*frm, index)) << index; }
 
     // Presses Save as the administrator would (the command is enabled by the idle update first).
     void save() {

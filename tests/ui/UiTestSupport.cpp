@@ -72,6 +72,22 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours)
     return true;
 }
 
+std::vector<std::wstring> listBoxRows(HWND list) {
+    std::vector<std::wstring> rows;
+    for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
+    return rows;
+}
+
+std::vector<std::wstring> listViewRows(HWND list) {
+    std::vector<std::wstring> rows;
+    for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
+        wchar_t buf[1024] = {};
+        ListView_GetItemText(list, i, 0, buf, 1024);
+        rows.push_back(buf);
+    }
+    return rows;
+}
+
 std::string fileBytes(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -124,6 +140,11 @@ std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::w
     return frm;
 }
 
+bool showNodePage(TMainFrm& frm, int index) {
+    frm.OptTreeView().select(index);
+    return pumpUntil([&] { return !frm.OptTreeView().changePending() && frm.currentPage() && frm.currentPage()->Node == frm.tree().nodeAt(index); });
+}
+
 void initWindowTestSuite() {
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
@@ -131,14 +152,17 @@ void initWindowTestSuite() {
 }
 
 BOOL CALLBACK DialogAnswer::find(HWND hwnd, LPARAM) {
-    if (seen_ || !IsWindowVisible(hwnd) || windowText(hwnd) != caption_) return TRUE;
-    seen_ = true;
-    if (act_) act_(hwnd);
+    if (steps_.empty() || !IsWindowVisible(hwnd) || windowText(hwnd) != steps_.front().caption) return TRUE;
+    // Taken off before it acts: the step may run the modal loop of the next window.
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (steps_.empty()) seen_ = true;
+    if (step.act) step.act(hwnd);
     return FALSE;
 }
 
 void CALLBACK DialogAnswer::tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!seen_) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
+    if (!steps_.empty()) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
 }
 
 }  // namespace gv::test

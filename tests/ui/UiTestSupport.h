@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,25 +71,36 @@ inline void pumpFor(int ms) {
 // `distinctColours` receives the number of different colours seen (a blank capture has one).
 bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours = nullptr);
 
+// The rows of a list box, and the first column of a list view's rows, top to bottom.
+std::vector<std::wstring> listBoxRows(HWND list);
+std::vector<std::wstring> listViewRows(HWND list);
+
 // The bytes of a file as they are on disk; empty when it cannot be read.
 std::string fileBytes(const std::wstring& path);
 
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
 
-// Acts once on the first visible window of this thread with the caption given, from a thread
-// timer that also runs inside the modal loop of a dialog; seen() tells whether it showed.
+// Answers the windows that show while a test runs, one step after another: each step acts once on
+// the first visible top-level window of this thread with its caption, from a thread timer that also
+// runs inside the modal loop of a dialog. A step may open the next window itself; seen() tells
+// whether every step ran.
 class DialogAnswer {
 public:
-    DialogAnswer(std::wstring caption, std::function<void(HWND)> act) {
-        caption_ = std::move(caption);
-        act_ = std::move(act);
-        seen_ = false;
+    struct Step {
+        std::wstring caption;
+        std::function<void(HWND)> act;
+    };
+    DialogAnswer(std::wstring caption, std::function<void(HWND)> act)
+        : DialogAnswer(std::vector<Step>{{std::move(caption), std::move(act)}}) {}
+    explicit DialogAnswer(std::vector<Step> steps) {
+        steps_.assign(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+        seen_ = steps_.empty();
         timer_ = SetTimer(nullptr, 0, 30, &tick);
     }
     ~DialogAnswer() {
         KillTimer(nullptr, timer_);
-        act_ = nullptr;
+        steps_.clear();
     }
     DialogAnswer(const DialogAnswer&) = delete;
     DialogAnswer& operator=(const DialogAnswer&) = delete;
@@ -97,8 +109,7 @@ public:
 private:
     static BOOL CALLBACK find(HWND hwnd, LPARAM);
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
-    static inline std::wstring caption_;
-    static inline std::function<void(HWND)> act_;
+    static inline std::deque<Step> steps_;
     static inline bool seen_ = false;
     UINT_PTR timer_ = 0;
 };
@@ -112,6 +123,8 @@ public:
     ~ProgramGlobals();
     ProgramGlobals(const ProgramGlobals&) = delete;
     ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+    // The settings store's file.
+    const std::wstring& storePath() const { return storePath_; }
 
 private:
     std::wstring storePath_;
@@ -121,6 +134,10 @@ private:
 // The main window created as the program creates it and shown, for one user (an administrator,
 // no password asked) whose settings lie under HKEY_USERS\<keyName>; null when it cannot be made.
 std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName);
+
+// Selects node `index` in the main window's tree and waits until its page shows; false when it
+// does not in time.
+bool showNodePage(TMainFrm& frm, int index);
 
 // COM and the common controls for a test suite's windows.
 void initWindowTestSuite();

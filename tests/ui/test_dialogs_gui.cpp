@@ -7,7 +7,6 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -42,40 +41,16 @@ using test::pumpUntil;
 constexpr wchar_t kUser[] = L"GVDLG_A";
 const std::wstring kUserKey = std::wstring(L"GatevaneTest_") + kUser;
 
-// Answers the dialogs that a command opens, one step per dialog in order: each step runs once on
-// the first visible window of this thread with its caption (from a timer that the dialogs' modal
-// loops dispatch). A step may open the next dialog itself.
+// Sends a command to the main window while the steps answer the dialogs it opens, one step per
+// dialog in order (a step may open the next dialog itself); true when every step ran.
 struct DialogDriver {
-    struct Step {
-        std::wstring caption;
-        std::function<void(HWND)> act;
-    };
-    static inline std::deque<Step> steps;
-    static inline int done = 0;
-    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
-        if (steps.empty() || !IsWindowVisible(hwnd) || windowText(hwnd) != steps.front().caption) return TRUE;
-        Step step = std::move(steps.front());
-        steps.pop_front();
-        ++done;
-        step.act(hwnd);
-        return FALSE;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (!steps.empty()) EnumThreadWindows(GetCurrentThreadId(), &find, 0);
-    }
-    // Sends `command` to `frm` while the steps answer the dialogs; true when every step ran.
-    static bool run(HWND frm, int command, std::vector<Step> answers) {
-        steps.assign(answers.begin(), answers.end());
-        done = 0;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &tick);
+    static bool run(HWND frm, int command, std::vector<test::DialogAnswer::Step> steps) {
+        test::DialogAnswer answer(std::move(steps));
         SendMessageW(frm, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-        KillTimer(nullptr, timer);
-        const bool all = steps.empty();
-        steps.clear();
-        return all;
+        return test::DialogAnswer::seen();
     }
     static bool run(HWND frm, int command, std::wstring caption, std::function<void(HWND)> act) {
-        return run(frm, command, std::vector<Step>{{std::move(caption), std::move(act)}});
+        return run(frm, command, {{std::move(caption), std::move(act)}});
     }
 };
 

@@ -89,39 +89,20 @@ void removeScratchUsers() {
     }
 }
 
-// Answers the window of this thread captioned `caption` with OK once it shows, keeping the text of
-// its item `itemId`. A thread timer drives it, so it answers inside a modal loop too.
+// Answers the window captioned `caption` with OK once it shows and returns the text its item
+// `itemId` had then (nothing when it never showed). Runs inside the modal loop of the window.
 class AnswerWhenShown {
 public:
-    AnswerWhenShown(std::wstring caption, int itemId) : caption_(std::move(caption)), itemId_(itemId) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 50, &tick);
-    }
-    ~AnswerWhenShown() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    AnswerWhenShown(const AnswerWhenShown&) = delete;
-    AnswerWhenShown& operator=(const AnswerWhenShown&) = delete;
-
-    bool answered = false;
+    AnswerWhenShown(std::wstring caption, int itemId)
+        : answer_(std::move(caption), [this, itemId](HWND hwnd) {
+              itemText = windowText(GetDlgItem(hwnd, itemId));
+              SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+          }) {}
+    bool answered() const { return test::DialogAnswer::seen(); }
     std::wstring itemText;
 
 private:
-    static BOOL CALLBACK find(HWND hwnd, LPARAM) {
-        AnswerWhenShown* self = current_;
-        if (!self || self->answered || windowText(hwnd) != self->caption_) return TRUE;
-        self->itemText = windowText(GetDlgItem(hwnd, self->itemId_));
-        self->answered = true;
-        SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-        return FALSE;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &find, 0); }
-
-    static inline AnswerWhenShown* current_ = nullptr;
-    std::wstring caption_;
-    int itemId_;
-    UINT_PTR timer_ = 0;
+    test::DialogAnswer answer_;
 };
 
 // The text of a message box.
@@ -132,19 +113,8 @@ protected:
     static void SetUpTestSuite() { test::initWindowTestSuite(); }
 
     void SetUp() override {
-        Application::instance().reset();
-        Application::instance().setTitle(kAppTitle);
-        Application::instance().setShowMainForm(false);
-        SetMessages(&messages);
-        RouteKitMessagesToEngine();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        storePath = std::wstring(temp) + L"gv_ui_test.dat";
-        DeleteFileW(storePath.c_str());
-        SettingsStore = std::make_unique<TEncriptor>(storePath, true);
-        savedPlatform = userPlatform();
+        globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_ui_test.dat");
         userPlatform().messageBox = [this](const std::wstring& text, const std::wstring&, UINT) { messages.errors.push_back(text); };
-        userPlatform().isNT = true;
         userPlatform().fileExists = [](const std::wstring& path) { return path.find(L"gv-nowhere") == std::wstring::npos; };
         userPlatform().loadHive = [](HKEY, const std::wstring&, const std::wstring&) { return LONG(ERROR_SUCCESS); };
         userPlatform().setPrivilege = [](const wchar_t*, bool) { return true; };
@@ -161,11 +131,7 @@ protected:
         frm.reset();
         UnregisterPage(PageKind::Screen);
         UnregisterPage(PageKind::Pages);
-        userPlatform() = savedPlatform;
-        SettingsStore.reset();
-        DeleteFileW(storePath.c_str());
-        SetMessages(nullptr);
-        Application::instance().reset();
+        globals.reset();
         Reg.closeKey();
         removeScratchUsers();
         Modified = false;
@@ -227,8 +193,7 @@ protected:
 
     ScriptedMessages messages;
     std::unique_ptr<TMainFrm> frm;
-    std::wstring storePath;
-    UserPlatform savedPlatform;
+    std::unique_ptr<test::ProgramGlobals> globals;
 };
 
 TEST_F(MainFrmTest, StartsShowingGatevaneWithTheFixedTreeAndTheFirstPage) {
@@ -330,7 +295,7 @@ TEST_F(MainFrmTest, AnErrorInTheRightsOrPasswordCheckIsShownBeforeTheProgramEnds
     frm->hooks.checkAdminPassword = []() -> bool { throw std::runtime_error("password store unreadable"); };
     frm->hooks.initUsers = &scratchUsers;
     ASSERT_TRUE(frm->Create(L""));
-    EXPECT_TRUE(answer.answered) << "the box stays until it is answered";
+    EXPECT_TRUE(answer.answered()) << "the box stays until it is answered";
     EXPECT_EQ(answer.itemText, L"password store unreadable");
     EXPECT_FALSE(IsWindowVisible(frm->hwnd()));
     EXPECT_EQ(Application::instance().run(), 1) << "the program then ends with exit code 1";
@@ -570,7 +535,7 @@ TEST_F(MainFrmTest, SkinsFollowTheSettingsStoreAndSwitchingThemDropsThePage) {
     EXPECT_EQ(frm->currentPage(), nullptr) << "the page goes, stored into its record";
     EXPECT_EQ(frm->tree().nodeAt(4)->dataAs<TScreenTabInfo>()->IEAddTitle, L"Kept");
     EXPECT_TRUE(Modified);
-    TEncriptor reread(storePath, true);
+    TEncriptor reread(globals->storePath(), true);
     EXPECT_TRUE(reread.ReadFlag(L"Enableskins", false)) << "written and saved at once";
     EXPECT_TRUE(GetMenuState(GetMenu(frm->hwnd()), ID_ENABLESKINS, MF_BYCOMMAND) & MF_CHECKED);
     // Save still works without a page.
@@ -587,11 +552,11 @@ TEST_F(MainFrmTest, SkinChoiceWithoutSkinsOffersAndStoresNoSkinsAvailable) {
     {
         AnswerWhenShown answer(L"Select skin", IDC_SKINLIST);
         SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CHANGESKIN, 0), 0);
-        ASSERT_TRUE(answer.answered);
+        ASSERT_TRUE(answer.answered());
         EXPECT_EQ(answer.itemText, L"No skins available");
     }
     EXPECT_EQ(skins().skinName(), L"No skins available");
-    TEncriptor reread(storePath, true);
+    TEncriptor reread(globals->storePath(), true);
     EXPECT_EQ(reread.ReadText(L"SkinName", L""), L"No skins available") << "saved at once";
 }
 
@@ -674,14 +639,9 @@ TEST_F(MainFrmTest, SetRestrictionsListsABoxTickedButNotSaved) {
     start();
     selectNode(kFavoritiesNode);
     SendMessageW(static_cast<TFieldPage*>(frm->currentPage())->control(L"DAddFavorite"), BM_CLICK, 0, 0);
-    static std::vector<std::wstring> rows;
-    rows.clear();
-    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-        HWND d = FindWindowW(nullptr, L"View set restrictions");
-        if (!d || !IsWindowVisible(d)) return;
-        KillTimer(nullptr, id);
-        HWND list = GetDlgItem(d, IDC_RESTRLIST);
-        for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) rows.push_back(listBoxText(list, i));
+    std::vector<std::wstring> rows;
+    test::DialogAnswer answer(L"View set restrictions", [&](HWND d) {
+        rows = test::listBoxRows(GetDlgItem(d, IDC_RESTRLIST));
         SendMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
     });
     SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(ID_CMD_SETRESTR, 0), 0);

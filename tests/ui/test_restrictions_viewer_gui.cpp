@@ -19,22 +19,7 @@
 namespace gv {
 namespace {
 
-std::function<void(HWND)> onShown;
-
-void CALLBACK drive(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND dlg = FindWindowW(nullptr, L"View set restrictions");
-    if (!dlg || !IsWindowVisible(dlg)) return;
-    KillTimer(nullptr, id);
-    if (onShown) onShown(dlg);
-}
-
-std::vector<std::wstring> listed(HWND dlg) {
-    HWND list = GetDlgItem(dlg, IDC_RESTRLIST);
-    std::vector<std::wstring> out;
-    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) out.push_back(listBoxText(list, i));
-    return out;
-}
+std::vector<std::wstring> listed(HWND dlg) { return test::listBoxRows(GetDlgItem(dlg, IDC_RESTRLIST)); }
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -51,12 +36,10 @@ protected:
         WritePrivateProfileStringW(L"SetRFrm", nullptr, nullptr, ini.c_str());
         SetFileDialogHook(nullptr);
         SetMessages(nullptr);
-        onShown = nullptr;
     }
     // Shows the viewer modally; `step` runs once it is on screen and must close it.
     INT_PTR run(TSetRFrm& dlg, std::function<void(HWND)> step) {
-        onShown = std::move(step);
-        SetTimer(nullptr, 0, 50, &drive);
+        test::DialogAnswer answer(L"View set restrictions", std::move(step));
         return dlg.show(nullptr);
     }
 

@@ -65,12 +65,7 @@ protected:
         ASSERT_NE(frm, nullptr);
     }
 
-    void selectNode(int index) {
-        frm->OptTreeView().select(index);
-        ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage() &&
-                                           frm->currentPage()->Node == frm->tree().nodeAt(index); }))
-            << index;
-    }
+    void selectNode(int index) { ASSERT_TRUE(test::showNodePage(*frm, index)) << index; }
 
     HWND pageItem(int id) { return GetDlgItem(frm->currentPage()->body(), id); }
 
@@ -92,25 +87,10 @@ protected:
     // Runs `inside` once the modal window with `caption` shows, while the command `id` runs (0:
     // the cookie page's search button).
     void whileModal(int id, const wchar_t* caption, const std::function<void(HWND)>& inside) {
-        struct Job {
-            const wchar_t* caption;
-            std::function<void(HWND)> inside;
-            bool done = false;
-        } job{caption, inside};
-        static Job* current = nullptr;
-        current = &job;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (!current || current->done) return;
-            HWND box = FindWindowW(L"#32770", current->caption);
-            if (!box || !IsWindowVisible(box)) return;
-            current->done = true;
-            current->inside(box);
-        });
+        test::DialogAnswer answer(caption, inside);
         if (id) SendMessageW(frm->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
         else SendMessageW(pageItem(IDC_COOKIES_SEARCH), BM_CLICK, 0, 0);
-        KillTimer(nullptr, timer);
-        current = nullptr;
-        EXPECT_TRUE(job.done) << "the window never showed";
+        EXPECT_TRUE(test::DialogAnswer::seen()) << "the window never showed";
     }
 
     ScriptedMessages messages;
@@ -224,13 +204,6 @@ void putUserString(const std::wstring& path, const std::wstring& name, const std
     ASSERT_TRUE(r.writeString(name, value));
 }
 
-std::vector<std::wstring> listRows(HWND list) {
-    std::vector<std::wstring> rows;
-    const auto n = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < static_cast<int>(n); ++i) rows.push_back(listBoxText(list, i));
-    return rows;
-}
-
 TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice) {
     const std::wstring typed = L"Software\\Microsoft\\Internet Explorer\\TypedUrls";
     putUserString(typed, L"url1", L"http://one.example/");
@@ -242,7 +215,7 @@ TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice)
     clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * 2 + 1));
     ASSERT_TRUE(pumpUntil([&] { return frm->currentPage() && frm->currentPage()->kind() == PageKind::TypedUrl; }));
     HWND list = pageItem(IDC_TYPEDURL_LIST);
-    EXPECT_EQ(listRows(list), (std::vector<std::wstring>{L"http://one.example/", L"http://two.example/", L"http://three.example/"}));
+    EXPECT_EQ(test::listBoxRows(list), (std::vector<std::wstring>{L"http://one.example/", L"http://two.example/", L"http://three.example/"}));
     EXPECT_FALSE(IsWindowVisible(frm->currentPage()->memo()));
     EXPECT_FALSE(Modified) << "showing the page marks nothing";
     EXPECT_EQ(valueNames(L"Software\\Gatevane").size(), 0u) << "showing the page creates the program key, no value";
@@ -251,11 +224,11 @@ TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice)
     // Delete URL takes the selected row and its value; Delete All the rest, and the key stays.
     SendMessageW(list, LB_SETCURSEL, 1, 0);
     SendMessageW(pageItem(IDC_TYPEDURL_DELETE), BM_CLICK, 0, 0);
-    EXPECT_EQ(listRows(list), (std::vector<std::wstring>{L"http://one.example/", L"http://three.example/"}));
+    EXPECT_EQ(test::listBoxRows(list), (std::vector<std::wstring>{L"http://one.example/", L"http://three.example/"}));
     EXPECT_EQ(valueNames(typed), (std::vector<std::wstring>{L"url1", L"url3"}));
     EXPECT_FALSE(Modified) << "deleting acts at once and needs no Save";
     SendMessageW(pageItem(IDC_TYPEDURL_DELETEALL), BM_CLICK, 0, 0);
-    EXPECT_TRUE(listRows(list).empty());
+    EXPECT_TRUE(test::listBoxRows(list).empty());
     EXPECT_TRUE(valueNames(typed).empty());
     EXPECT_FALSE(Modified);
 
@@ -272,16 +245,6 @@ TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice)
     selectNode(CookiesIndex);
     EXPECT_TRUE(valueNames(L"Software\\Gatevane").empty());
     EXPECT_TRUE(messages.errors.empty());
-}
-
-std::vector<std::wstring> viewRows(HWND list) {
-    std::vector<std::wstring> rows;
-    for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) {
-        wchar_t buf[MAX_PATH] = {};
-        ListView_GetItemText(list, i, 0, buf, MAX_PATH);
-        rows.push_back(buf);
-    }
-    return rows;
 }
 
 TEST_F(ToolPagesTest, CookiesPageShowsSearchesAndDeletesTheTickedFiles) {
@@ -301,7 +264,7 @@ TEST_F(ToolPagesTest, CookiesPageShowsSearchesAndDeletesTheTickedFiles) {
     start();
     selectNode(CookiesIndex);
     HWND list = pageItem(IDC_COOKIES_LIST);
-    const auto rows = viewRows(list);
+    const auto rows = test::listViewRows(list);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
     EXPECT_EQ(windowText(frm->currentPage()->memo()), L"cookie of " + rows[0] + L"\r\n");
@@ -319,13 +282,13 @@ TEST_F(ToolPagesTest, CookiesPageShowsSearchesAndDeletesTheTickedFiles) {
     });
     const int news = ListView_GetNextItem(list, -1, LVNI_SELECTED);
     ASSERT_GE(news, 0);
-    EXPECT_EQ(viewRows(list)[static_cast<size_t>(news)], L"admin@NEWS.txt");
+    EXPECT_EQ(test::listViewRows(list)[static_cast<size_t>(news)], L"admin@NEWS.txt");
     EXPECT_EQ(windowText(frm->currentPage()->memo()), L"cookie of admin@NEWS.txt\r\n");
 
     // Three ticked rows in a row go from the list and the disk; the first remaining row shows.
     for (int i = 0; i < 3; ++i) ListView_SetCheckState(list, i, TRUE);
     SendMessageW(pageItem(IDC_COOKIES_DELETE), BM_CLICK, 0, 0);
-    ASSERT_EQ(viewRows(list), (std::vector<std::wstring>{rows[3]}));
+    ASSERT_EQ(test::listViewRows(list), (std::vector<std::wstring>{rows[3]}));
     EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
     EXPECT_EQ(windowText(frm->currentPage()->memo()), L"cookie of " + rows[3] + L"\r\n");
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(isRegularFile(folder + L"\\" + rows[static_cast<size_t>(i)])) << rows[i];
@@ -365,7 +328,7 @@ TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
     EXPECT_FALSE(IsWindowEnabled(del));
     SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), site.c_str());
     SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
-    const auto rows = listRows(list);
+    const auto rows = test::listBoxRows(list);
     EXPECT_NE(std::find(rows.begin(), rows.end(), site), rows.end());
     EXPECT_TRUE(messages.shown.empty());
     screenshot(L"zone-restricted");
@@ -375,7 +338,7 @@ TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
 
     // Another zone lists its own sites only and refuses the site as one of another zone.
     selectNode(kSecurityZonesNode + 2);
-    const auto other = listRows(pageItem(IDC_SECZONE_LIST));
+    const auto other = test::listBoxRows(pageItem(IDC_SECZONE_LIST));
     EXPECT_EQ(std::find(other.begin(), other.end(), site), other.end());
     SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), site.c_str());
     SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
@@ -391,14 +354,14 @@ TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
     selectNode(kSecurityZonesNode + 1 + last);
     list = pageItem(IDC_SECZONE_LIST);
     del = pageItem(IDC_SECZONE_DELETE);
-    const auto shown = listRows(list);
+    const auto shown = test::listBoxRows(list);
     const auto at = std::find(shown.begin(), shown.end(), site);
     ASSERT_NE(at, shown.end());
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at - shown.begin()), 0);
     SendMessageW(frm->currentPage()->body(), WM_COMMAND, MAKEWPARAM(IDC_SECZONE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     EXPECT_TRUE(IsWindowEnabled(del));
     SendMessageW(del, BM_CLICK, 0, 0);
-    const auto after = listRows(list);
+    const auto after = test::listBoxRows(list);
     EXPECT_EQ(std::find(after.begin(), after.end(), site), after.end());
     EXPECT_FALSE(IsWindowEnabled(del));
     EXPECT_FALSE(Modified);

@@ -24,16 +24,7 @@ protected:
         start();
         selectNode(WebSpyIndex);
     }
-    std::vector<std::wstring> rows() {
-        std::vector<std::wstring> out;
-        HWND lv = control(IDC_GROUPLIST);
-        for (int i = 0, n = ListView_GetItemCount(lv); i < n; ++i) {
-            wchar_t buf[300] = {};
-            ListView_GetItemText(lv, i, 0, buf, 300);
-            out.push_back(buf);
-        }
-        return out;
-    }
+    std::vector<std::wstring> rows() { return listViewRows(control(IDC_GROUPLIST)); }
     std::vector<std::wstring> groupNodes() {
         std::vector<std::wstring> out;
         const TreeNode& spy = *WebSpyNode(frm->tree());

@@ -131,8 +131,6 @@ protected:
     }
 
 private:
-    HWND item(int id) const { return GetDlgItem(body(), id); }
-
     void prepare() {
         prepared_ = true;
         HWND list = item(IDC_COOKIES_LIST);

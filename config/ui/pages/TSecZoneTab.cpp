@@ -118,8 +118,6 @@ protected:
     }
 
 private:
-    HWND item(int id) const { return GetDlgItem(body(), id); }
-
     void prepare() {
         prepared_ = true;
         // The address box is the site list page's: typed addresses offered and completed.

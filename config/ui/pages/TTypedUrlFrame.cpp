@@ -80,8 +80,6 @@ protected:
     }
 
 private:
-    HWND item(int id) const { return GetDlgItem(body(), id); }
-
     // The list fills the page above the bottom panel: the check box at the left, the buttons at
     // the right.
     void layoutBody() {

@@ -173,8 +173,6 @@ protected:
     }
 
 private:
-    HWND item(int id) const { return GetDlgItem(body(), id); }
-
     int selectedRow() const { return ListView_GetNextItem(item(IDC_URLHISTORY_LIST), -1, LVNI_SELECTED); }
 
     std::wstring cell(int row, int column) const {
