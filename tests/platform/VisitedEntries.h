@@ -13,9 +13,18 @@ namespace gv::test {
 inline void visit(const std::wstring& url, int daysAgo) {
     const std::wstring name = L"Visited: gvtest@" + url;
     FILETIME none{};
-    ASSERT_TRUE(CommitUrlCacheEntryW(name.c_str(), nullptr, none, none, NORMAL_CACHE_ENTRY | URLHISTORY_CACHE_ENTRY, nullptr, 0,
-                                     nullptr, nullptr))
-        << GetLastError();
+    // Wine opens the cache's containers lazily; while another process of the prefix is setting
+    // them up, a first commit can fail with ERROR_FILE_NOT_FOUND. A few tries ride that out.
+    BOOL committed = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !committed; ++attempt) {
+        if (attempt) Sleep(100);
+        committed = CommitUrlCacheEntryW(name.c_str(), nullptr, none, none, NORMAL_CACHE_ENTRY | URLHISTORY_CACHE_ENTRY,
+                                         nullptr, 0, nullptr, nullptr);
+        error = committed ? 0 : GetLastError();
+        if (!committed && error != ERROR_FILE_NOT_FOUND) break;
+    }
+    ASSERT_TRUE(committed) << error;
     SYSTEMTIME now{};
     GetSystemTime(&now);
     FILETIME ft{};
