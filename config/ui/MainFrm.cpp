@@ -16,6 +16,7 @@
 #include "config/ui/Resources.h"
 #include "platform/App.h"
 #include "platform/Guard.h"
+#include "platform/Hints.h"
 #include "platform/Placement.h"
 #include "platform/Skins.h"
 #include "store/UserContext.h"
@@ -598,7 +599,7 @@ LRESULT TMainFrm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wp) == userBox_) setHint(L"Select a user");
-        else if (reinterpret_cast<HWND>(wp) != toolBar_.hwnd()) setHint(L"");
+        else if (reinterpret_cast<HWND>(wp) != toolBar_.hwnd()) setHint(Hints::longHint(reinterpret_cast<HWND>(wp)));
         break;
     case WM_MEASUREITEM:
         if (actions_.measureMenuItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) return TRUE;

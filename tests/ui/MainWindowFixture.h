@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,38 @@ protected:
     void type(int id, const std::wstring& text) { SetWindowTextW(control(id), text.c_str()); }
     bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
     bool checkedBox(int id) const { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+    // The mouse moved over control `id` of the page: the status bar's text then.
+    std::wstring statusOver(int id) {
+        SendMessageW(control(id), WM_SETCURSOR, reinterpret_cast<WPARAM>(control(id)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return frm->StatusBar1().text();
+    }
+    // The tooltip text of control `id` of the page; empty when no tooltip window of this thread has it.
+    std::wstring tooltipOf(int id) const {
+        struct Search {
+            HWND control;
+            std::wstring text;
+        } search{control(id), {}};
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM lp) -> BOOL {
+                auto& s = *reinterpret_cast<Search*>(lp);
+                wchar_t cls[64]{};
+                GetClassNameW(w, cls, 64);
+                if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+                wchar_t buffer[512]{};
+                TTTOOLINFOW ti{};
+                ti.cbSize = sizeof ti;
+                ti.hwnd = GetParent(s.control);
+                ti.uId = reinterpret_cast<UINT_PTR>(s.control);
+                ti.lpszText = buffer;
+                SendMessageW(w, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&ti));
+                s.text = buffer;
+                return s.text.empty();
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.text;
+    }
 
     // Keeps a picture of `hwnd` under the build's artifacts and checks it is not blank.
     void screenshot(HWND hwnd, const wchar_t* name) {

@@ -72,6 +72,10 @@ TEST_F(SiteListPageTest, EditSitesListOpensTheGroupsPageWithItsHelp) {
     EXPECT_FALSE(enabled(IDC_URLS_DELBTN));
     EXPECT_EQ(windowText(frm->currentPage()->memo()),
               L"Use the \"Add new\" button to add new Web site to the list.\r\nUse the \"Delete\" button to remove a Web site from the list.");
+    // A hint without a long part is tooltip and status text alike.
+    EXPECT_EQ(tooltipOf(IDC_SAVELIST), L"Save the list to a file");
+    EXPECT_EQ(statusOver(IDC_SAVELIST), L"Save the list to a file");
+    EXPECT_EQ(statusOver(IDC_URLLIST), L"");
 }
 
 TEST_F(SiteListPageTest, AddIgnoresEmptyTextAndLetterCaseRepeatsAndDeleteKeepsTheOrder) {

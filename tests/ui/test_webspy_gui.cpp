@@ -65,6 +65,29 @@ TEST_F(WebSpyPageTest, WithoutGroupsTheListIsEmptyAndThePolicyControlsAreOff) {
     EXPECT_FALSE(Modified);
 }
 
+// The buttons' tooltips show the short hint, the status bar the long one while the mouse is over
+// them; a control without hint clears it.
+TEST_F(WebSpyPageTest, TheStatusBarShowsTheLongHintOfTheControlUnderTheMouse) {
+    struct Case {
+        int id;
+        const wchar_t* tooltip;
+        const wchar_t* status;
+    };
+    const Case cases[] = {
+        {IDC_SPY_ADDBTN, L"Create new group", L"Click this button to create new Web Spy group and add it to the group list "},
+        {IDC_DISALLOW, L"", L""},
+        {IDC_SPY_DELBTN, L"Delete a group", L"Click this button to delete the selected group from the group list"},
+        {IDC_SPY_EDBTN, L"Edit Sites List", L"Click this button to Edit Sites list for the selected group"},
+        {IDC_GROUPLIST, L"", L""},
+        {IDC_EDITTIME, L"Edit the time interval", L"Click this button to define the time interval when the selected group is available"},
+    };
+    openSpyPage();
+    for (const Case& c : cases) {
+        EXPECT_EQ(tooltipOf(c.id), c.tooltip) << c.id;
+        EXPECT_EQ(statusOver(c.id), c.status) << c.id;
+    }
+}
+
 TEST_F(WebSpyPageTest, NewGroupsTakeTheirPlaceByNameAndStartDisabled) {
     openSpyPage();
     addGroup(L"Kids", true, L"newgroup_dialog");

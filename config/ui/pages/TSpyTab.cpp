@@ -80,10 +80,10 @@ void TSpyTab::prepare() {
     lstrcpyW(lf.lfFaceName, L"Arial");
     timeFont_.reset(CreateFontIndirectW(&lf));
     SendDlgItemMessageW(body(), IDC_TIMELABEL, WM_SETFONT, reinterpret_cast<WPARAM>(timeFont_.get()), FALSE);
-    tips_.add(GetDlgItem(body(), IDC_SPY_ADDBTN), L"Create new group");
-    tips_.add(GetDlgItem(body(), IDC_SPY_DELBTN), L"Delete a group");
-    tips_.add(GetDlgItem(body(), IDC_SPY_EDBTN), L"Edit Sites List");
-    tips_.add(GetDlgItem(body(), IDC_EDITTIME), L"Edit the time interval");
+    tips_.add(GetDlgItem(body(), IDC_SPY_ADDBTN), L"Create new group|Click this button to create new Web Spy group and add it to the group list ");
+    tips_.add(GetDlgItem(body(), IDC_SPY_DELBTN), L"Delete a group|Click this button to delete the selected group from the group list");
+    tips_.add(GetDlgItem(body(), IDC_SPY_EDBTN), L"Edit Sites List|Click this button to Edit Sites list for the selected group");
+    tips_.add(GetDlgItem(body(), IDC_EDITTIME), L"Edit the time interval|Click this button to define the time interval when the selected group is available");
 }
 
 void TSpyTab::insertRow(int row, const std::wstring& caption, bool inForce) {
