@@ -8,28 +8,7 @@
 #include <atomic>
 #include <new>
 
-#include "base/Unique.h"
-
 namespace gv {
-
-std::vector<std::wstring> RunningUserTypedUrls() {
-    std::vector<std::wstring> urls;
-    UniqueHKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\TypedURLs", 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return urls;
-    for (int i = 1; i <= 25; ++i) {
-        const std::wstring name = L"url" + std::to_wstring(i);
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) continue;
-        std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-        size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
-            continue;
-        value.resize(wcsnlen(value.c_str(), value.size()));
-        if (!value.empty()) urls.push_back(value);
-    }
-    return urls;
-}
 
 namespace {
 

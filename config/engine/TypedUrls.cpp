@@ -27,6 +27,18 @@ std::vector<std::wstring> ReadTypedUrls() {
     return urls;
 }
 
+std::vector<std::wstring> RunningUserTypedUrls() {
+    std::vector<std::wstring> urls;
+    Registry reg;
+    reg.setRootKey(HKEY_CURRENT_USER);
+    if (!reg.openKeyReadOnly(layout::kTypedUrlsKey)) return urls;
+    for (int i = 1; i <= 25; ++i) {
+        auto data = reg.tryReadString(L"url" + std::to_wstring(i));
+        if (data && !data->empty()) urls.push_back(std::move(*data));
+    }
+    return urls;
+}
+
 bool DeleteTypedUrl(std::wstring_view address) {
     Registry reg;
     if (!openTypedUrls(reg)) return false;

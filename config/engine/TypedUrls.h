@@ -13,6 +13,11 @@ namespace gv {
 // gives an empty list and is not created; values of other types are passed over.
 std::vector<std::wstring> ReadTypedUrls();
 
+// The running user's addresses for the address boxes: the string values "url1" .. "url25" of the
+// typed-address key under HKEY_CURRENT_USER, in that order, missing and empty ones skipped.
+// Whoever is selected, the boxes offer what the administrator typed. Read only.
+std::vector<std::wstring> RunningUserTypedUrls();
+
 // Deletes the first string value (registry order) whose data equals `address` exactly (case
 // included); the other values keep their names. False when the key does not open or nothing
 // matched.

@@ -10,6 +10,7 @@
 #include "config/engine/SiteListFile.h"
 #include "config/ui/pages/TURLs.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
+#include "config/engine/TypedUrls.h"
 #include "platform/AddressBox.h"
 #include "platform/FileDialogs.h"
 #include "store/Registry.h"

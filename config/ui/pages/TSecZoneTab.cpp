@@ -12,6 +12,7 @@
 
 #include "config/engine/Messages.h"
 #include "config/engine/SecurityZones.h"
+#include "config/engine/TypedUrls.h"
 #include "config/ui/OptFrame.h"
 #include "config/ui/pages/ToolPagesRes.h"
 #include "platform/AddressBox.h"
@@ -121,7 +122,7 @@ private:
     void prepare() {
         prepared_ = true;
         // The address box is the site list page's: typed addresses offered and completed.
-        newUrl_.attach(item(IDC_SECZONE_NEWURL));
+        newUrl_.attach(item(IDC_SECZONE_NEWURL), RunningUserTypedUrls());
         layoutBody();
     }
 

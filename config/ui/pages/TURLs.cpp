@@ -8,6 +8,7 @@
 #include "config/engine/Messages.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/engine/SiteListFile.h"
+#include "config/engine/TypedUrls.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
 
@@ -24,7 +25,7 @@ HWND TURLs::list() const { return GetDlgItem(body(), IDC_URLLIST); }
 void TURLs::prepare() {
     if (prepared_) return;
     prepared_ = true;
-    newUrl_.attach(GetDlgItem(body(), IDC_NEWURL));
+    newUrl_.attach(GetDlgItem(body(), IDC_NEWURL), RunningUserTypedUrls());
     tips_.add(GetDlgItem(body(), IDC_URLS_ADDBTN), L"Add new Web site to the list");
     tips_.add(GetDlgItem(body(), IDC_URLS_DELBTN), L"Remove the Web site from the list");
     tips_.add(GetDlgItem(body(), IDC_SAVELIST), L"Save the list to a file");
