@@ -40,3 +40,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$GV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     /usr/lib/wine/wineserver -w
 fi
+# A crash in a test prints its backtrace and ends the process: the crash dialog would keep it
+# waiting until ctest's time-out, and hide where it crashed.
+if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    "$GV_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+fi

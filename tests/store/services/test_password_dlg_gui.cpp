@@ -101,19 +101,27 @@ void enterInField(HWND prompt, const wchar_t* entry) {
     PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
 }
 
-// Waits for the "wrong password" box of `thread`, checks it and presses its OK.
-void answerWrongPassword(DWORD thread) {
+// Waits for the "wrong password" box of `thread`, checks it and presses its OK; then waits until the
+// prompt has emptied its field, so that the next entry is not typed before the field is cleared.
+void answerWrongPassword(DWORD thread, HWND prompt) {
     HWND box = waitForWindow(thread, L"Error");
     ASSERT_NE(box, nullptr) << "no message box";
     EXPECT_TRUE(showsText(box, TSecurFrm::kWrongPasswordText));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(waitFor([&] { return textOf(GetDlgItem(prompt, TSecurFrm::kEdit1)).empty(); }));
 }
 
-// A failed step must not leave the prompt waiting for input until the test times out.
+// A failed step must not leave the prompt waiting for input until the test times out: a message box
+// it still shows is answered, then the prompt is closed.
 void expectClosed(HWND prompt) {
     if (!waitFor([&] { return !IsWindow(prompt); }, 5000)) {
         ADD_FAILURE() << "the prompt is still open";
+        const DWORD thread = GetWindowThreadProcessId(prompt, nullptr);
+        while (HWND box = findWindowOf(thread, L"Error")) {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            waitFor([&] { return !IsWindow(box); }, 2000);
+        }
         PostMessageW(prompt, WM_CLOSE, 0, 0);
     }
 }
@@ -167,8 +175,7 @@ TEST(PasswordDlgGui, WrongThenRightEntryWithEnterOnCancel) {
         EXPECT_FALSE(IsWindowEnabled(enabled)) << "other windows of the thread are disabled meanwhile";
 
         enterWithCancelFocused(me, prompt, L"wrong");
-        answerWrongPassword(me);
-        EXPECT_TRUE(waitFor([&] { return textOf(GetDlgItem(prompt, TSecurFrm::kEdit1)).empty(); }));
+        answerWrongPassword(me, prompt);
         EXPECT_TRUE(IsWindow(prompt)) << "one wrong entry of three does not end the prompt";
 
         enterWithCancelFocused(me, prompt, L"sECRET");
@@ -200,7 +207,7 @@ TEST(PasswordDlgGui, LastWrongEntryAndEscEndWithCancel) {
         HWND prompt = waitForWindow(me, L"Password");
         ASSERT_NE(prompt, nullptr);
         enterWithCancelFocused(me, prompt, L"nope");
-        answerWrongPassword(me);
+        answerWrongPassword(me, prompt);
         expectClosed(prompt);
     });
     EXPECT_FALSE(dlg.Execute());
@@ -266,16 +273,26 @@ TEST(PasswordDlgGui, TwoPromptsOnTwoThreadsKeepTheirOwnPasswords) {
     HWND pa = waitForWindow(a.thread, L"Password");
     HWND pb = waitForWindow(b.thread, L"Password");
     ASSERT_TRUE(pa && pb);
+    // Wine 8's text layout cache is not safe for two threads that lay out edit text at the same
+    // moment, which a prompt's repaint under the other thread's box would do. So the prompts are
+    // moved apart, clear of the boxes in the middle, and driven one step at a time.
+    const int right = GetSystemMetrics(SM_CXSCREEN) - 200;
+    SetWindowPos(pa, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    SetWindowPos(pb, nullptr, right, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    EXPECT_TRUE(waitFor([&] {
+        RECT ra{}, rb{};
+        return GetWindowRect(pa, &ra) && GetWindowRect(pb, &rb) && ra.left == 0 && rb.left == right;
+    }));
     // Both prompts are open: each refuses the other's password...
     enterInField(pa, L"beta");
+    answerWrongPassword(a.thread, pa);
     enterInField(pb, L"alpha");
-    answerWrongPassword(a.thread);
-    answerWrongPassword(b.thread);
+    answerWrongPassword(b.thread, pb);
     // ... and takes its own.
     enterInField(pb, L"BETA");
+    expectClosed(pb);
     enterInField(pa, L"Alpha");
     expectClosed(pa);
-    expectClosed(pb);
     a.runner.join();
     b.runner.join();
     EXPECT_EQ(a.result, 1);
