@@ -118,7 +118,9 @@ void expectClosed(HWND prompt) {
     if (!waitFor([&] { return !IsWindow(prompt); }, 5000)) {
         ADD_FAILURE() << "the prompt is still open";
         const DWORD thread = GetWindowThreadProcessId(prompt, nullptr);
-        while (HWND box = findWindowOf(thread, L"Error")) {
+        for (int tries = 0; tries < 3; ++tries) {
+            HWND box = findWindowOf(thread, L"Error");
+            if (!box) break;
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             waitFor([&] { return !IsWindow(box); }, 2000);
         }
