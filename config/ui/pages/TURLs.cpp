@@ -37,16 +37,10 @@ void TURLs::fillList(const std::vector<std::wstring>& items) {
         SendMessageW(list(), WM_SETREDRAW, FALSE, 0);
         SendMessageW(list(), LB_RESETCONTENT, 0, 0);
         int widest = 0;
-        HDC dc = GetDC(list());
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list(), WM_GETFONT, 0, 0)));
         for (const auto& u : items) {
             SendMessageW(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u.c_str()));
-            SIZE sz{};
-            GetTextExtentPoint32W(dc, u.c_str(), static_cast<int>(u.size()), &sz);
-            widest = std::max<int>(widest, sz.cx + 8);
+            widest = std::max(widest, textWidth(list(), u) + 8);
         }
-        SelectObject(dc, old);
-        ReleaseDC(list(), dc);
         SendMessageW(list(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
         SendMessageW(list(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list(), nullptr, TRUE);
