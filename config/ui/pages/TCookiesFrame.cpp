@@ -75,18 +75,18 @@ public:
     void btnDeleteClick() {
         HWND list = item(IDC_COOKIES_LIST);
         bool deleted = false;
-        ++quiet_;
-        for (int row = 0; row < ListView_GetItemCount(list);) {
-            if (!ListView_GetCheckState(list, row)) {
-                ++row;
-                continue;
+        silently([&] {
+            for (int row = 0; row < ListView_GetItemCount(list);) {
+                if (!ListView_GetCheckState(list, row)) {
+                    ++row;
+                    continue;
+                }
+                // The row goes also when the file stays; it comes back with the next load.
+                (void)DeleteCookieFile(CookiesFolder, rowText(row));
+                ListView_DeleteItem(list, row);
+                deleted = true;
             }
-            // The row goes also when the file stays; it comes back with the next load.
-            (void)DeleteCookieFile(CookiesFolder, rowText(row));
-            ListView_DeleteItem(list, row);
-            deleted = true;
-        }
-        --quiet_;
+        });
         if (ListView_GetItemCount(list) > 0) selectRow(0);
         ListBox1Click();
         if (!deleted) CurrentMessages().showMessage(kSelectSomeCookies);
@@ -121,8 +121,8 @@ protected:
         if (msg == WM_SIZE) layoutBody();
         if (msg == WM_NOTIFY) {
             const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-            if (hdr->idFrom == IDC_COOKIES_LIST && hdr->code == NM_CLICK && !quiet_) ListBox1Click();
-            if (hdr->idFrom == IDC_COOKIES_LIST && hdr->code == LVN_ITEMCHANGED && !quiet_) {
+            if (hdr->idFrom == IDC_COOKIES_LIST && hdr->code == NM_CLICK && !isSilent()) ListBox1Click();
+            if (hdr->idFrom == IDC_COOKIES_LIST && hdr->code == LVN_ITEMCHANGED && !isSilent()) {
                 const auto* change = reinterpret_cast<const NMLISTVIEW*>(lp);
                 if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) ListBox1Click();
             }
@@ -149,11 +149,11 @@ private:
     int selectedRow() const { return ListView_GetNextItem(item(IDC_COOKIES_LIST), -1, LVNI_SELECTED); }
 
     void selectRow(int row) {
-        ++quiet_;
-        HWND list = item(IDC_COOKIES_LIST);
-        ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(list, row, FALSE);
-        --quiet_;
+        silently([&] {
+            HWND list = item(IDC_COOKIES_LIST);
+            ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_EnsureVisible(list, row, FALSE);
+        });
     }
 
     std::wstring rowText(int row) const {
@@ -187,7 +187,6 @@ private:
 
     Hints hints_;
     bool prepared_ = false;
-    int quiet_ = 0;
 };
 
 namespace {
