@@ -127,15 +127,12 @@ void TSpyTab::LoadPage() {
 
 void TSpyTab::ShowSelectedGroup() {
     if (const TSpyInfo* r = selectedRecord()) {
-        silently([&] {
-            setCheck(IDC_DISALLOW, r->Disallow);
-            setCheck(IDC_OUTTHELIST, !r->inTheList);
-            setCheck(IDC_INTHELIST, r->inTheList);
-            setCheck(IDC_PASSCONTROL, r->PassControl);
-            setCheck(IDC_TIMECONTROL, r->TimeControl);
-            setText(IDC_PASSEDIT, r->Password);
-        });
-        enable(IDC_SPY_DELBTN, true);
+        setCheck(IDC_DISALLOW, r->Disallow);
+        setCheck(IDC_OUTTHELIST, !r->inTheList);
+        setCheck(IDC_INTHELIST, r->inTheList);
+        setCheck(IDC_PASSCONTROL, r->PassControl);
+        setCheck(IDC_TIMECONTROL, r->TimeControl);
+        setText(IDC_PASSEDIT, r->Password);
         ShowTimeWindow();
     }
     EnablePolicyControls(selectedRecord() != nullptr);
@@ -186,10 +183,7 @@ void TSpyTab::DisallowClick() {
     const bool on = checked(IDC_DISALLOW);
     r->Disallow = on;
     setRowState(selectedRow(), on);
-    for (int id : {IDC_INTHELIST, IDC_OUTTHELIST, IDC_PASSCONTROL, IDC_TIMECONTROL}) enable(id, on);
-    enable(IDC_PASSEDIT, on && checked(IDC_PASSCONTROL));
-    enable(IDC_TIMELABEL, on && checked(IDC_TIMECONTROL));
-    enable(IDC_EDITTIME, on && checked(IDC_TIMECONTROL));
+    EnablePolicyControls(true);
     markEdited();
 }
 
@@ -251,7 +245,6 @@ void TSpyTab::AddBtnClick() {
     Modified = true;
     markEdited();
     GroupListChange();
-    EnablePolicyControls(selectedRow() >= 0);
 }
 
 void TSpyTab::DelBtnClick() {
