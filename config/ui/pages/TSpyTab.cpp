@@ -102,10 +102,15 @@ void TSpyTab::setRowState(int row, bool inForce) {
 
 int TSpyTab::selectedRow() const { return ListView_GetNextItem(list(), -1, LVNI_SELECTED); }
 
-TSpyInfo* TSpyTab::selectedRecord() const {
+TreeNode* TSpyTab::selectedGroup() const {
     const int row = selectedRow();
     if (row < 0 || !Node || static_cast<std::size_t>(row) >= Node->childCount()) return nullptr;
-    return Node->child(static_cast<std::size_t>(row)).dataAs<TSpyInfo>();
+    return &Node->child(static_cast<std::size_t>(row));
+}
+
+TSpyInfo* TSpyTab::selectedRecord() const {
+    TreeNode* group = selectedGroup();
+    return group ? group->dataAs<TSpyInfo>() : nullptr;
 }
 
 void TSpyTab::LoadPage() {
@@ -248,11 +253,11 @@ void TSpyTab::AddBtnClick() {
 }
 
 void TSpyTab::DelBtnClick() {
+    TreeNode* group = selectedGroup();
+    if (!group || !MainFrm) return;
     const int row = selectedRow();
-    if (row < 0 || !Node || !MainFrm || static_cast<std::size_t>(row) >= Node->childCount()) return;
-    TreeNode& group = Node->child(static_cast<std::size_t>(row));
-    if (!CurrentMessages().askYesNo(L"Do you want to delete the group " + group.text() + L" ?", kAppTitle)) return;
-    DeleteGroupNode(MainFrm->tree(), group);
+    if (!CurrentMessages().askYesNo(L"Do you want to delete the group " + group->text() + L" ?", kAppTitle)) return;
+    DeleteGroupNode(MainFrm->tree(), *group);
     silently([&] { ListView_DeleteItem(list(), row); });
     enable(IDC_SPY_DELBTN, false);
     Modified = true;
@@ -262,9 +267,9 @@ void TSpyTab::DelBtnClick() {
 
 void TSpyTab::EdBtnClick() {
     try {
-        const int row = selectedRow();
-        if (row < 0 || !Node || !MainFrm || static_cast<std::size_t>(row) >= Node->childCount()) return;
-        MainFrm->OptTreeView().select(Node->child(static_cast<std::size_t>(row)).absoluteIndex());
+        const TreeNode* group = selectedGroup();
+        if (!group || !MainFrm) return;
+        MainFrm->OptTreeView().select(group->absoluteIndex());
     } catch (...) {
     }
 }

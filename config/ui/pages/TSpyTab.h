@@ -42,6 +42,8 @@ protected:
 
 private:
     void prepare();
+    // The node of the selected group (null for none).
+    TreeNode* selectedGroup() const;
     void ShowSelectedGroup();
     void EnablePolicyControls(bool active);
     void ShowTimeWindow();
