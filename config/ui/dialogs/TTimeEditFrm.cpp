@@ -36,7 +36,6 @@ bool TTimeEditFrm::Execute(HWND owner) { return runModal(GetModuleHandleW(nullpt
 
 BOOL TTimeEditFrm::onInit() {
     centreOnOwner(hwnd());
-    filling_ = true;
     for (const auto& s : kSpins) {
         SendDlgItemMessageW(hwnd(), s.spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(item(s.edit)), 0);
         SendDlgItemMessageW(hwnd(), s.spin, UDM_SETRANGE32, s.lo, s.hi);
@@ -48,7 +47,6 @@ BOOL TTimeEditFrm::onInit() {
         CheckRadioButton(hwnd(), IDC_FINISH_SUN, IDC_FINISH_SUN + 6, IDC_FINISH_SUN + Interval.FinishDay);
     // Filling the controls counts as no change: OK waits for the administrator's first one.
     EnableWindow(item(IDC_TIME_OK), FALSE);
-    filling_ = false;
     return TRUE;
 }
 
@@ -79,7 +77,7 @@ bool TTimeEditFrm::onCommand(int id, int code, HWND ctrl) {
 }
 
 void TTimeEditFrm::StartGroupClick() {
-    if (!filling_) EnableWindow(item(IDC_TIME_OK), TRUE);
+    EnableWindow(item(IDC_TIME_OK), TRUE);
 }
 
 int TTimeEditFrm::selectedDay(int firstId) const {

@@ -33,7 +33,6 @@ private:
     void StartGroupClick();
     void readControls();
     int selectedDay(int firstId) const;
-    bool filling_ = false;
 };
 
 }  // namespace gv

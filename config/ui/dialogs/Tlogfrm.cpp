@@ -45,9 +45,7 @@ void Tlogfrm::LoadLogFile(const std::wstring& fileName) {
         CurrentMessages().showCaptioned(L"Error in the log file !", fileName);
         shown = L"Gatevane log file\r\n";
     }
-    filling_ = true;
     SetDlgItemTextW(hwnd(), IDC_LOGMEMO, shown->c_str());
-    filling_ = false;
     // Loading the text counts as no change.
     EnableWindow(item(IDOK), FALSE);
 }
@@ -74,7 +72,7 @@ void Tlogfrm::OKBtnClick() {
 bool Tlogfrm::onCommand(int id, int code, HWND ctrl) {
     switch (id) {
     case IDC_LOGMEMO:
-        if (code == EN_CHANGE && !filling_ && !IsWindowEnabled(item(IDOK))) EnableWindow(item(IDOK), TRUE);
+        if (code == EN_CHANGE && !IsWindowEnabled(item(IDOK))) EnableWindow(item(IDOK), TRUE);
         return true;
     case IDC_LOG_CLEAR:
         if (code == BN_CLICKED) Button1Click();

@@ -32,7 +32,6 @@ protected:
 private:
     void layout();
     std::wstring pending_;
-    bool filling_ = false;
 };
 
 }  // namespace gv
