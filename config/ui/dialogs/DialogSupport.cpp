@@ -3,7 +3,6 @@
 
 #include "base/Strings.h"
 #include "platform/FileDialogs.h"
-#include "platform/Window.h"
 #include "store/StripQuotes.h"
 
 namespace gv::dlg {
@@ -13,7 +12,5 @@ std::optional<std::wstring> browseForFile(HWND owner) {
 }
 
 std::wstring cleanFileName(std::wstring_view text) { return StripQuotes(trim(text)); }
-
-std::wstring itemText(HWND dialog, int id) { return windowText(GetDlgItem(dialog, id)); }
 
 }  // namespace gv::dlg

@@ -15,7 +15,4 @@ std::optional<std::wstring> browseForFile(HWND owner);
 // A file name as typed or pasted: outer blanks, then one pair of outer double quotes, go.
 std::wstring cleanFileName(std::wstring_view text);
 
-// The text of a dialog item.
-std::wstring itemText(HWND dialog, int id);
-
 }  // namespace gv::dlg

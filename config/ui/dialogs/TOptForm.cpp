@@ -36,7 +36,7 @@ bool TOptForm::onCommand(int id, int code, HWND ctrl) {
         if (auto file = dlg::browseForFile(hwnd())) SetDlgItemTextW(hwnd(), IDC_PROGSET_FILE, dlg::cleanFileName(*file).c_str());
         return true;
     case IDOK: {
-        choice.fileName = dlg::cleanFileName(dlg::itemText(hwnd(), IDC_PROGSET_FILE));
+        choice.fileName = dlg::cleanFileName(windowText(item(IDC_PROGSET_FILE)));
         SetDlgItemTextW(hwnd(), IDC_PROGSET_FILE, choice.fileName.c_str());
         choice.use = IsDlgButtonChecked(hwnd(), IDC_PROGSET_EXTERNAL) == BST_CHECKED;
         if (choice.use && choice.fileName.empty()) {

@@ -5,7 +5,6 @@
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
 #include "config/ui/Resources.h"
-#include "config/ui/dialogs/DialogSupport.h"
 #include "config/ui/dialogs/DialogsRes.h"
 #include "store/services/AdminPassword.h"
 
@@ -22,8 +21,8 @@ BOOL TPass::onInit() {
 bool TPass::onCommand(int id, int code, HWND ctrl) {
     if (id != IDOK) return Dialog::onCommand(id, code, ctrl);
     // Enter in either entry comes here too, through the default button.
-    const std::wstring entered = dlg::itemText(hwnd(), IDC_ADMINPASS_ENTER);
-    if (entered != dlg::itemText(hwnd(), IDC_ADMINPASS_CONFIRM)) {
+    const std::wstring entered = windowText(item(IDC_ADMINPASS_ENTER));
+    if (entered != windowText(item(IDC_ADMINPASS_CONFIRM))) {
         CurrentMessages().showMessage(kConfirmPasswordMsg);
         SetDlgItemTextW(hwnd(), IDC_ADMINPASS_CONFIRM, L"");
         SetFocus(item(IDC_ADMINPASS_CONFIRM));

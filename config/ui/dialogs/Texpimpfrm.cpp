@@ -44,7 +44,7 @@ bool Texpimpfrm::onCommand(int id, int code, HWND ctrl) {
 void Texpimpfrm::Button2Click() {
     // Quotes and outer blanks go when the name is taken: stripped while typing, a name could
     // never hold a blank typed at its end before the next letter.
-    choice.fileName = dlg::cleanFileName(dlg::itemText(hwnd(), IDC_EXPIMP_FILE));
+    choice.fileName = dlg::cleanFileName(windowText(item(IDC_EXPIMP_FILE)));
     SetDlgItemTextW(hwnd(), IDC_EXPIMP_FILE, choice.fileName.c_str());
     for (int i = 0; i < kExchangeBoxCount; ++i)
         choice.boxes[i] = IsDlgButtonChecked(hwnd(), IDC_EXPIMP_BOX1 + i) == BST_CHECKED;

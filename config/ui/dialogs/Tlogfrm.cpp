@@ -58,7 +58,7 @@ void Tlogfrm::Button1Click() {
 }
 
 void Tlogfrm::OKBtnClick() {
-    if (!CurrentMessages().askYesNo(L"Do you want to save modifications ?", kCaption)) return;
+    if (!CurrentMessages().askYesNo(kSaveQuestion, kCaption)) return;
     // Saved as lines: each one ends with CR LF.
     std::wstring lines = text();
     if (!lines.empty() && (lines.size() < 2 || lines.compare(lines.size() - 2, 2, L"\r\n") != 0)) lines += L"\r\n";

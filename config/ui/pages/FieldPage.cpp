@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "config/ui/dialogs/DialogSupport.h"
 #include "config/ui/pages/OptionPagesRes.h"
 #include "platform/FileDialogs.h"
 #include "store/StripQuotes.h"
@@ -205,9 +206,7 @@ bool TFieldPage::onBodyCommand(int id, int code, HWND ctrl) {
     if (!ctrl) return false;
     if (id > IDC_FIELDBROWSE && id <= IDC_FIELDBROWSE + static_cast<int>(table_.fields.size()) && code == BN_CLICKED) {
         const PageField& f = table_.fields[static_cast<std::size_t>(id - IDC_FIELDBROWSE - 1)];
-        const auto chosen = f.edit == EditKind::Folder
-                                ? ChooseFolder(hwnd())
-                                : ChooseFile({.owner = hwnd(), .save = false, .filter = L"All files (*.*)|*.*"});
+        const auto chosen = f.edit == EditKind::Folder ? ChooseFolder(hwnd()) : dlg::browseForFile(hwnd());
         // The chosen path is the administrator's edit, and goes through the edit's change handler.
         if (chosen) SetDlgItemTextW(body(), IDC_FIELD + f.field, chosen->c_str());
         return true;
