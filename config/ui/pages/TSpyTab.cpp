@@ -55,9 +55,9 @@ struct KeepModifiedFlag {
 
 TSpyTab::TSpyTab() : TOptFrame(PageKind::Spy, IDD_SPYTAB) {}
 
-HWND TSpyTab::list() const { return GetDlgItem(body(), IDC_GROUPLIST); }
+HWND TSpyTab::list() const { return item(IDC_GROUPLIST); }
 
-void TSpyTab::enable(int id, bool on) { EnableWindow(GetDlgItem(body(), id), on ? TRUE : FALSE); }
+void TSpyTab::enable(int id, bool on) { EnableWindow(item(id), on ? TRUE : FALSE); }
 
 void TSpyTab::prepare() {
     if (prepared_) return;
@@ -80,10 +80,10 @@ void TSpyTab::prepare() {
     lstrcpyW(lf.lfFaceName, L"Arial");
     timeFont_.reset(CreateFontIndirectW(&lf));
     SendDlgItemMessageW(body(), IDC_TIMELABEL, WM_SETFONT, reinterpret_cast<WPARAM>(timeFont_.get()), FALSE);
-    tips_.add(GetDlgItem(body(), IDC_SPY_ADDBTN), L"Create new group|Click this button to create new Web Spy group and add it to the group list ");
-    tips_.add(GetDlgItem(body(), IDC_SPY_DELBTN), L"Delete a group|Click this button to delete the selected group from the group list");
-    tips_.add(GetDlgItem(body(), IDC_SPY_EDBTN), L"Edit Sites List|Click this button to Edit Sites list for the selected group");
-    tips_.add(GetDlgItem(body(), IDC_EDITTIME), L"Edit the time interval|Click this button to define the time interval when the selected group is available");
+    tips_.add(item(IDC_SPY_ADDBTN), L"Create new group|Click this button to create new Web Spy group and add it to the group list ");
+    tips_.add(item(IDC_SPY_DELBTN), L"Delete a group|Click this button to delete the selected group from the group list");
+    tips_.add(item(IDC_SPY_EDBTN), L"Edit Sites List|Click this button to Edit Sites list for the selected group");
+    tips_.add(item(IDC_EDITTIME), L"Edit the time interval|Click this button to define the time interval when the selected group is available");
 }
 
 void TSpyTab::insertRow(int row, const std::wstring& caption, bool inForce) {
@@ -321,7 +321,7 @@ bool TSpyTab::onBodyMessage(UINT msg, WPARAM wp, LPARAM lp, INT_PTR& result) {
         }
         return false;
     }
-    if (msg == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lp) == GetDlgItem(body(), IDC_TIMELABEL)) {
+    if (msg == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lp) == item(IDC_TIMELABEL)) {
         // The time window stands in red on the page's own background.
         HDC dc = reinterpret_cast<HDC>(wp);
         result = reinterpret_cast<INT_PTR>(skins().controlColor(dc));

@@ -20,16 +20,16 @@ const bool registered = (RegisterPage(PageKind::URLs, [] { return std::make_uniq
 
 TURLs::TURLs() : TOptFrame(PageKind::URLs, IDD_URLS) {}
 
-HWND TURLs::list() const { return GetDlgItem(body(), IDC_URLLIST); }
+HWND TURLs::list() const { return item(IDC_URLLIST); }
 
 void TURLs::prepare() {
     if (prepared_) return;
     prepared_ = true;
-    newUrl_.attach(GetDlgItem(body(), IDC_NEWURL), RunningUserTypedUrls());
-    tips_.add(GetDlgItem(body(), IDC_URLS_ADDBTN), L"Add new Web site to the list");
-    tips_.add(GetDlgItem(body(), IDC_URLS_DELBTN), L"Remove the Web site from the list");
-    tips_.add(GetDlgItem(body(), IDC_SAVELIST), L"Save the list to a file");
-    tips_.add(GetDlgItem(body(), IDC_IMPORTLIST), L"Import the list from a file");
+    newUrl_.attach(item(IDC_NEWURL), RunningUserTypedUrls());
+    tips_.add(item(IDC_URLS_ADDBTN), L"Add new Web site to the list");
+    tips_.add(item(IDC_URLS_DELBTN), L"Remove the Web site from the list");
+    tips_.add(item(IDC_SAVELIST), L"Save the list to a file");
+    tips_.add(item(IDC_IMPORTLIST), L"Import the list from a file");
 }
 
 void TURLs::fillList(const std::vector<std::wstring>& items) {
@@ -45,7 +45,7 @@ void TURLs::fillList(const std::vector<std::wstring>& items) {
         SendMessageW(list(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list(), nullptr, TRUE);
     });
-    EnableWindow(GetDlgItem(body(), IDC_URLS_DELBTN), FALSE);
+    EnableWindow(item(IDC_URLS_DELBTN), FALSE);
 }
 
 std::vector<std::wstring> TURLs::entries() const {
@@ -64,7 +64,7 @@ void TURLs::LoadPage() {
 }
 
 void TURLs::AddBtnClick() {
-    const std::wstring url = windowText(GetDlgItem(body(), IDC_NEWURL));
+    const std::wstring url = text(IDC_NEWURL);
     if (url.empty()) return;
     for (const auto& e : entries())
         if (equalsNoCase(e, url)) return;
@@ -77,7 +77,7 @@ void TURLs::AddBtnClick() {
 }
 
 void TURLs::URLListClick() {
-    EnableWindow(GetDlgItem(body(), IDC_URLS_DELBTN), SendMessageW(list(), LB_GETCURSEL, 0, 0) >= 0);
+    EnableWindow(item(IDC_URLS_DELBTN), SendMessageW(list(), LB_GETCURSEL, 0, 0) >= 0);
 }
 
 void TURLs::DelBtnClick() {
@@ -86,7 +86,7 @@ void TURLs::DelBtnClick() {
     if (sel < 0 || static_cast<std::size_t>(sel) >= r.URLs.size()) return;
     r.URLs.erase(r.URLs.begin() + sel);
     silently([&] { SendMessageW(list(), LB_DELETESTRING, static_cast<WPARAM>(sel), 0); });
-    EnableWindow(GetDlgItem(body(), IDC_URLS_DELBTN), FALSE);
+    EnableWindow(item(IDC_URLS_DELBTN), FALSE);
     Modified = true;
     markEdited();
 }
