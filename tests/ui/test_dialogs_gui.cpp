@@ -102,7 +102,6 @@ protected:
         globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_dialogs_test.dat");
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        storePath = std::wstring(temp) + L"gv_dialogs_test.dat";
         dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(dir.c_str(), nullptr);
         deleteKeyTree(HKEY_USERS, kUserKey);
@@ -132,7 +131,7 @@ protected:
     test::ScriptedMessages messages;
     std::unique_ptr<test::ProgramGlobals> globals;
     std::unique_ptr<TMainFrm> frm;
-    std::wstring dir, storePath;
+    std::wstring dir;
     DefaultProgramValues defaults;
 };
 
@@ -242,7 +241,7 @@ TEST_F(DialogsTest, ProgramSettingsShowAndStoreTheExternalFileChoice) {
 }
 
 TEST_F(DialogsTest, ThePasswordIsKeptAsASaltedHashAndTwoEmptyEntriesRemoveIt) {
-    auto storedPassword = [&] { return TEncriptor(storePath, true).ReadText(settings::kAdminPass, L""); };
+    auto storedPassword = [&] { return TEncriptor(globals->storePath(), true).ReadText(settings::kAdminPass, L""); };
     std::wstring confirmAfterMismatch = L"unchanged";
     ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_PASSWORD, L"Administrator Password", [&](HWND d) {
         EXPECT_EQ(itemText(d, IDC_ADMINPASS_ENTER), L"");
