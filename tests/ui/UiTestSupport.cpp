@@ -125,19 +125,23 @@ ProgramGlobals::~ProgramGlobals() {
     Application::instance().reset();
 }
 
-std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+std::unique_ptr<TMainFrm> startMainWindow(std::function<void()> initUsers) {
     auto frm = std::make_unique<TMainFrm>();
     frm->hooks.isAdministrator = [] { return true; };
     frm->hooks.checkAdminPassword = [] { return true; };
-    frm->hooks.initUsers = [user, keyName] {
-        CurrentUser = GetCurrentUserName();
-        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
-        SelectedUser = user;
-    };
+    frm->hooks.initUsers = std::move(initUsers);
     if (!frm->Create(L"")) return nullptr;
     ShowWindow(frm->hwnd(), SW_SHOW);
     pumpFor(50);
     return frm;
+}
+
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+    return startMainWindow([user, keyName] {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
+        SelectedUser = user;
+    });
 }
 
 bool showNodePage(TMainFrm& frm, int index) {

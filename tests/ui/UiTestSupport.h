@@ -131,8 +131,10 @@ private:
     UserPlatform savedPlatform_;
 };
 
-// The main window created as the program creates it and shown, for one user (an administrator,
-// no password asked) whose settings lie under HKEY_USERS\<keyName>; null when it cannot be made.
+// The main window created as the program creates it and shown, for an administrator (no password
+// asked) whose users `initUsers` sets up; null when it cannot be made.
+std::unique_ptr<TMainFrm> startMainWindow(std::function<void()> initUsers);
+// The same for one user whose settings lie under HKEY_USERS\<keyName>.
 std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName);
 
 // Selects node `index` in the main window's tree and waits until its page shows; false when it
