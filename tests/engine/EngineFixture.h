@@ -50,6 +50,38 @@ struct RawValue {
     std::wstring text;
 };
 
+// Keeps the default user's program values that exports, imports and the program settings write,
+// and puts them back when it goes.
+class DefaultProgramValues {
+public:
+    DefaultProgramValues() {
+        reg_.setRootKey(HKEY_USERS);
+        if (!reg_.openKey(gv::layout::kDefaultUserProgramKey, true)) return;
+        for (const wchar_t* name : kNames) old_.push_back({name, reg_.tryReadString(name), reg_.tryReadInteger(name)});
+    }
+    ~DefaultProgramValues() {
+        for (const auto& v : old_) {
+            (void)reg_.deleteValue(v.name);
+            if (v.text) (void)reg_.writeString(v.name, *v.text);
+            if (v.number) (void)reg_.writeInteger(v.name, *v.number);
+        }
+    }
+    DefaultProgramValues(const DefaultProgramValues&) = delete;
+    DefaultProgramValues& operator=(const DefaultProgramValues&) = delete;
+    // Open on the default user's program key (no current key when it could not be opened).
+    gv::Registry& reg() { return reg_; }
+
+private:
+    static constexpr const wchar_t* kNames[] = {gv::layout::kExpURLsFN, gv::layout::kExtSet, gv::layout::kUseExtSet};
+    struct Saved {
+        const wchar_t* name;
+        std::optional<std::wstring> text;
+        std::optional<DWORD> number;
+    };
+    gv::Registry reg_;
+    std::vector<Saved> old_;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     // `user` must differ per test binary: the binaries run in parallel in one prefix.

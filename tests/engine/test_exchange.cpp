@@ -365,11 +365,9 @@ TEST_F(ExchangeTest, HostileFilesAreReadWithoutHarm) {
 
 // The remembered file name and the external file of the default user's program key.
 TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
-    Registry reg;
-    reg.setRootKey(HKEY_USERS);
-    ASSERT_TRUE(reg.openKey(layout::kDefaultUserProgramKey, true));
-    const auto oldExp = reg.tryReadString(layout::kExpURLsFN);
-    const auto oldExt = reg.tryReadString(layout::kExtSet);
+    gvtest::DefaultProgramValues defaults;
+    Registry& reg = defaults.reg();
+    ASSERT_TRUE(reg.hasCurrentKey());
     putFile(file_, "[UpdateDate]\r\nDateTime=1\r\n");
 
     RememberExchangeFile(L"C:\\remembered.ini");
@@ -384,18 +382,14 @@ TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
     EXPECT_EQ(ExchangeModeFromText(L"Update"), ExchangeMode::Export);
     ASSERT_TRUE(reg.writeString(layout::kExtSet, dir_));  // a folder is no settings file
     EXPECT_FALSE(PrepareExchangeFile(c, ExchangeMode::Update));
-
-    for (auto [name, old] : {std::pair{layout::kExpURLsFN, oldExp}, std::pair{layout::kExtSet, oldExt}})
-        (void)(old ? reg.writeString(name, *old) : reg.deleteValue(name));
 }
 
 // "/UPDATE" writes as the Save command does: a refused policy write is reported by its first
 // value, and the groups are written all the same.
 TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups) {
-    Registry reg;
-    reg.setRootKey(HKEY_USERS);
-    ASSERT_TRUE(reg.openKey(layout::kDefaultUserProgramKey, true));
-    const auto oldExt = reg.tryReadString(layout::kExtSet);
+    gvtest::DefaultProgramValues defaults;
+    Registry& reg = defaults.reg();
+    ASSERT_TRUE(reg.hasCurrentKey());
     putFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
     ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
     // A volatile key takes no lasting subkey: every policy key below it is refused.
@@ -410,8 +404,6 @@ TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups)
     EXPECT_TRUE(RunUpdate(tree_));
     EXPECT_EQ(messages_.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
     EXPECT_TRUE(raw(std::wstring(layout::kGroupsKey) + L"\\Shared", layout::kDisallow));
-
-    (void)(oldExt ? reg.writeString(layout::kExtSet, *oldExt) : reg.deleteValue(layout::kExtSet));
 }
 
 TEST(ExchangeChoice, OkNeedsAFileNameUnlessNoBoxIsChecked) {

@@ -31,6 +31,7 @@
 #include "store/ini/SettingsFile.h"
 #include "store/services/AdminPassword.h"
 #include "store/services/Encriptor.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace gv {
 namespace {
@@ -66,34 +67,6 @@ void shoot(HWND dialog, const wchar_t* name) {
     EXPECT_TRUE(test::saveWindowBitmap(dialog, test::artifactFolder() + L"\\" + name, &colours));
     EXPECT_GT(colours, 2) << "the capture is blank";
 }
-
-// Keeps the default user's program values that the dialogs write, and puts them back.
-class DefaultProgramValues {
-public:
-    DefaultProgramValues() {
-        reg_.setRootKey(HKEY_USERS);
-        if (!reg_.openKey(layout::kDefaultUserProgramKey, true)) return;
-        for (const wchar_t* name : kNames) old_.push_back({name, reg_.tryReadString(name), reg_.tryReadInteger(name)});
-    }
-    ~DefaultProgramValues() {
-        for (const auto& v : old_) {
-            (void)reg_.deleteValue(v.name);
-            if (v.text) (void)reg_.writeString(v.name, *v.text);
-            if (v.number) (void)reg_.writeInteger(v.name, *v.number);
-        }
-    }
-    Registry& reg() { return reg_; }
-
-private:
-    static constexpr const wchar_t* kNames[] = {layout::kExpURLsFN, layout::kExtSet, layout::kUseExtSet};
-    struct Saved {
-        const wchar_t* name;
-        std::optional<std::wstring> text;
-        std::optional<DWORD> number;
-    };
-    Registry reg_;
-    std::vector<Saved> old_;
-};
 
 class DialogsTest : public ::testing::Test {
 protected:
@@ -132,7 +105,7 @@ protected:
     std::unique_ptr<test::ProgramGlobals> globals;
     std::unique_ptr<TMainFrm> frm;
     std::wstring dir;
-    DefaultProgramValues defaults;
+    gvtest::DefaultProgramValues defaults;
 };
 
 TEST_F(DialogsTest, ExportAsksForAFileRemembersItAndWritesTheCheckedParts) {
