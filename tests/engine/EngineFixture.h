@@ -160,6 +160,18 @@ protected:
         RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         RegCloseKey(k);
     }
+    // Every policy key under "Software\Policies" of the test user refuses writes from now on: that
+    // key is made volatile, and a volatile key takes no lasting subkey. The keys above it stay
+    // ordinary ones. Call it inside ASSERT_NO_FATAL_FAILURE.
+    void refusePolicyWrites() {
+        putNumber(L"Software", L"lasting", 0);
+        gv::deleteKeyTree(HKEY_USERS, userPath(L"Software\\Policies"));
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(k);
+    }
 
     std::wstring user_;
     std::wstring keyName_;

@@ -392,14 +392,7 @@ TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups)
     ASSERT_TRUE(reg.hasCurrentKey());
     putFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
     ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
-    // A volatile key takes no lasting subkey: every policy key below it is refused.
-    putNumber(L"Software", L"lasting", 0);
-    deleteKeyTree(HKEY_USERS, userPath(L"Software\\Policies"));
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(k);
+    ASSERT_NO_FATAL_FAILURE(refusePolicyWrites());
 
     EXPECT_TRUE(RunUpdate(tree_));
     EXPECT_EQ(messages_.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
