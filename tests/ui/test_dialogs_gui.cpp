@@ -37,7 +37,6 @@ namespace gv {
 namespace {
 
 using test::pumpFor;
-using test::pumpUntil;
 
 constexpr wchar_t kUser[] = L"GVDLG_A";
 const std::wstring kUserKey = std::wstring(L"GatevaneTest_") + kUser;
@@ -144,8 +143,7 @@ TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
         << "[URLsGroups]\r\n0=Imported\r\n[Imported]\r\nDisallow=1\r\n[PFavoritiesInfo]\r\nDAddFavorite=1\r\n";
     AddGroupNode(frm->tree(), L"Old", NewDefaultSpyInfo());
     const int oldGroup = WebSpyIndex + 1;
-    frm->OptTreeView().select(oldGroup);
-    ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage(); }));
+    ASSERT_TRUE(test::showNodePage(*frm, oldGroup));
     ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) {
         EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to import :");
         EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the import file :");
