@@ -1,8 +1,6 @@
 // Export of the records into a settings file and import back: the file's order and in-place
 // rules, the box subsets, the one failure message with the file left whole, the round trip of
 // every field the file carries, the reading rules, long groups and hostile files.
-#include <fstream>
-
 #include "EngineFixture.h"
 #include "base/Strings.h"
 #include "config/engine/CommandLineModes.h"
@@ -10,21 +8,15 @@
 #include "config/engine/PageTables.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
+#include "tests/TestFiles.h"
 
 using namespace gv;
 namespace sf = gv::settingsfile;
 
 namespace {
 
-std::string fileText(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void putFile(const std::wstring& path, const std::string& text) {
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using gv::test::fileText;
+using gv::test::writeFile;
 
 // Section names in file order.
 std::vector<std::string> sections(const std::string& text) {
@@ -186,7 +178,7 @@ TEST_F(ExchangeTest, BoxesChooseSectionsAndOnlyBrowserBoxesWriteTheStamp) {
 }
 
 TEST_F(ExchangeTest, AnExportUpdatesInPlaceKeepingForeignAndStaleKeys) {
-    putFile(file_,
+    writeFile(file_,
             "; made by hand\r\n[Foreign]\r\nKeep=me\r\n[UpdateDate]\r\nDateTime=old stamp\r\n"
             "[URLsGroups]\r\n0=Old0\r\n1=Old1\r\n2=Old2\r\n[Alpha_URLs]\r\n0=x\r\n1=y\r\n2=z\r\n3=stale\r\n");
     fillRecords(tree_);
@@ -202,7 +194,7 @@ TEST_F(ExchangeTest, AnExportUpdatesInPlaceKeepingForeignAndStaleKeys) {
 
 TEST_F(ExchangeTest, AFailedExportLeavesTheFileAsItWasWithOneMessage) {
     const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
-    putFile(file_, before);
+    writeFile(file_, before);
     fillRecords(tree_);
     // The activity record is missing: the failure comes after the stamp and the groups.
     UserActivityNode(tree_)->freeData();
@@ -267,7 +259,7 @@ TEST_F(ExchangeTest, ARoundTripGivesBackEveryFieldTheFileCarries) {
 }
 
 TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
-    putFile(file_,
+    writeFile(file_,
             "[PFavoritiesInfo]\r\nDAddFavorite=2\r\nDAddSubscriptions=0x10\r\n"
             "[PFileMenuInfo]\r\nDFileMenu=yes\r\nDFileOpen=-1\r\n"
             "[PIERestrTabInfo]\r\nDConWiz=1\r\n[PConnectionsTabInfo]\r\nDConnectionWizard=0\r\n"
@@ -308,7 +300,7 @@ TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
     EXPECT_EQ(UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime, 5);
 
     // The groups box with a file without groups removes every group.
-    putFile(file_, "[Other]\r\nA=1\r\n");
+    writeFile(file_, "[Other]\r\nA=1\r\n");
     ASSERT_TRUE(ImportSettings(tree_, choice({kBoxWebSpy})));
     EXPECT_EQ(WebSpyNode(tree_)->childCount(), 0u);
     EXPECT_EQ(PageKindAt(UserSettingsIndex + 1), PageKind::UserLog);
@@ -355,7 +347,7 @@ TEST_F(ExchangeTest, HostileFilesAreReadWithoutHarm) {
         }() + "[Same_URLs]\r\n0=a\r\n",
     };
     for (const auto& text : files) {
-        putFile(file_, text);
+        writeFile(file_, text);
         EXPECT_TRUE(ImportSettings(tree_, choice()));
         const TreeNode& spy = *WebSpyNode(tree_);
         for (size_t i = 0; i < spy.childCount(); ++i) EXPECT_LE(spy.child(i).text().size(), kIniValueChars);
@@ -368,7 +360,7 @@ TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
     gvtest::DefaultProgramValues defaults;
     Registry& reg = defaults.reg();
     ASSERT_TRUE(reg.hasCurrentKey());
-    putFile(file_, "[UpdateDate]\r\nDateTime=1\r\n");
+    writeFile(file_, "[UpdateDate]\r\nDateTime=1\r\n");
 
     RememberExchangeFile(L"C:\\remembered.ini");
     ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
@@ -390,7 +382,7 @@ TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups)
     gvtest::DefaultProgramValues defaults;
     Registry& reg = defaults.reg();
     ASSERT_TRUE(reg.hasCurrentKey());
-    putFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
+    writeFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
     ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
     ASSERT_NO_FATAL_FAILURE(refusePolicyWrites());
 

@@ -6,8 +6,6 @@
 #include <ole2.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "base/Unique.h"
@@ -86,11 +84,6 @@ std::vector<std::wstring> listViewRows(HWND list) {
         rows.push_back(buf);
     }
     return rows;
-}
-
-std::string fileBytes(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::wstring artifactFolder() {

@@ -12,6 +12,7 @@
 
 #include "config/engine/Messages.h"
 #include "store/UserPlatform.h"
+#include "tests/TestFiles.h"
 
 namespace gv {
 class TMainFrm;
@@ -74,9 +75,6 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours 
 // The rows of a list box, and the first column of a list view's rows, top to bottom.
 std::vector<std::wstring> listBoxRows(HWND list);
 std::vector<std::wstring> listViewRows(HWND list);
-
-// The bytes of a file as they are on disk; empty when it cannot be read.
-std::string fileBytes(const std::wstring& path);
 
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
