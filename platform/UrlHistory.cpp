@@ -143,7 +143,6 @@ private:
 }  // namespace
 
 std::unique_ptr<UrlHistoryStore> CreateUrlHistoryStore() { return std::make_unique<BrowserHistoryStore>(); }
-std::unique_ptr<UrlHistoryStore> CreateUrlCacheHistoryStore() { return std::make_unique<UrlCacheHistoryStore>(); }
 
 double FileTimeToLocalOleDate(const FILETIME& ft) {
     if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return 0;
