@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "base/DateText.h"
 #include "base/Unique.h"
 
 namespace gv {
@@ -156,15 +157,8 @@ double FileTimeToLocalOleDate(const FILETIME& ft) {
 std::wstring DateTimeText(double oleDate) {
     SYSTEMTIME st{};
     if (!VariantTimeToSystemTime(oleDate, &st)) return {};
-    wchar_t date[128] = {}, time[128] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128);
-    std::wstring text = date;
-    if (st.wHour || st.wMinute || st.wSecond) {
-        GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 128);
-        text += L' ';
-        text += time;
-    }
-    return text;
+    st.wMilliseconds = 0;  // an OLE date-time is read to the whole second
+    return LocaleDateTimeText(st);
 }
 
 int TUrlHistory::Enumerate() {
