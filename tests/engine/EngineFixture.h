@@ -50,6 +50,38 @@ struct RawValue {
     std::wstring text;
 };
 
+// Keeps the default user's program values that exports, imports and the program settings write,
+// and puts them back when it goes.
+class DefaultProgramValues {
+public:
+    DefaultProgramValues() {
+        reg_.setRootKey(HKEY_USERS);
+        if (!reg_.openKey(gv::layout::kDefaultUserProgramKey, true)) return;
+        for (const wchar_t* name : kNames) old_.push_back({name, reg_.tryReadString(name), reg_.tryReadInteger(name)});
+    }
+    ~DefaultProgramValues() {
+        for (const auto& v : old_) {
+            (void)reg_.deleteValue(v.name);
+            if (v.text) (void)reg_.writeString(v.name, *v.text);
+            if (v.number) (void)reg_.writeInteger(v.name, *v.number);
+        }
+    }
+    DefaultProgramValues(const DefaultProgramValues&) = delete;
+    DefaultProgramValues& operator=(const DefaultProgramValues&) = delete;
+    // Open on the default user's program key (no current key when it could not be opened).
+    gv::Registry& reg() { return reg_; }
+
+private:
+    static constexpr const wchar_t* kNames[] = {gv::layout::kExpURLsFN, gv::layout::kExtSet, gv::layout::kUseExtSet};
+    struct Saved {
+        const wchar_t* name;
+        std::optional<std::wstring> text;
+        std::optional<DWORD> number;
+    };
+    gv::Registry reg_;
+    std::vector<Saved> old_;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     // `user` must differ per test binary: the binaries run in parallel in one prefix.
@@ -126,6 +158,18 @@ protected:
         ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
                   ERROR_SUCCESS);
         RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(k);
+    }
+    // Every policy key under "Software\Policies" of the test user refuses writes from now on: that
+    // key is made volatile, and a volatile key takes no lasting subkey. The keys above it stay
+    // ordinary ones. Call it inside ASSERT_NO_FATAL_FAILURE.
+    void refusePolicyWrites() {
+        putNumber(L"Software", L"lasting", 0);
+        gv::deleteKeyTree(HKEY_USERS, userPath(L"Software\\Policies"));
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
         RegCloseKey(k);
     }
 

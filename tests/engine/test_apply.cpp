@@ -271,15 +271,10 @@ TEST_F(ApplyTest, EmptyTextsDeleteBitmapsAndTitleKeepFoldersAndWriteEmptyPages) 
     EXPECT_EQ(start->text, L"");
 }
 
-// A volatile key takes no lasting subkey, so every policy key under "Software\Policies" of this
-// user is refused while the other keys take their values.
+// Every policy key under "Software\Policies" of this user is refused while the other keys take
+// their values.
 TEST_F(ApplyTest, ARefusedWriteIsReportedOnceByItsFirstValueAndKeepsModified) {
-    putNumber(L"Software", L"lasting", 0);  // the keys above it stay ordinary ones
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(k);
+    ASSERT_NO_FATAL_FAILURE(refusePolicyWrites());
     OptionTree tree;
     LoadAll(tree);
     rec<TFileMenuInfo>(tree, 2).DFileMenu = true;  // EX, outside the refused keys

@@ -1,8 +1,6 @@
 // Export of the records into a settings file and import back: the file's order and in-place
 // rules, the box subsets, the one failure message with the file left whole, the round trip of
 // every field the file carries, the reading rules, long groups and hostile files.
-#include <fstream>
-
 #include "EngineFixture.h"
 #include "base/Strings.h"
 #include "config/engine/CommandLineModes.h"
@@ -10,21 +8,15 @@
 #include "config/engine/PageTables.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
+#include "tests/TestFiles.h"
 
 using namespace gv;
 namespace sf = gv::settingsfile;
 
 namespace {
 
-std::string fileText(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void putFile(const std::wstring& path, const std::string& text) {
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using gv::test::fileText;
+using gv::test::writeFile;
 
 // Section names in file order.
 std::vector<std::string> sections(const std::string& text) {
@@ -186,7 +178,7 @@ TEST_F(ExchangeTest, BoxesChooseSectionsAndOnlyBrowserBoxesWriteTheStamp) {
 }
 
 TEST_F(ExchangeTest, AnExportUpdatesInPlaceKeepingForeignAndStaleKeys) {
-    putFile(file_,
+    writeFile(file_,
             "; made by hand\r\n[Foreign]\r\nKeep=me\r\n[UpdateDate]\r\nDateTime=old stamp\r\n"
             "[URLsGroups]\r\n0=Old0\r\n1=Old1\r\n2=Old2\r\n[Alpha_URLs]\r\n0=x\r\n1=y\r\n2=z\r\n3=stale\r\n");
     fillRecords(tree_);
@@ -202,7 +194,7 @@ TEST_F(ExchangeTest, AnExportUpdatesInPlaceKeepingForeignAndStaleKeys) {
 
 TEST_F(ExchangeTest, AFailedExportLeavesTheFileAsItWasWithOneMessage) {
     const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
-    putFile(file_, before);
+    writeFile(file_, before);
     fillRecords(tree_);
     // The activity record is missing: the failure comes after the stamp and the groups.
     UserActivityNode(tree_)->freeData();
@@ -267,7 +259,7 @@ TEST_F(ExchangeTest, ARoundTripGivesBackEveryFieldTheFileCarries) {
 }
 
 TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
-    putFile(file_,
+    writeFile(file_,
             "[PFavoritiesInfo]\r\nDAddFavorite=2\r\nDAddSubscriptions=0x10\r\n"
             "[PFileMenuInfo]\r\nDFileMenu=yes\r\nDFileOpen=-1\r\n"
             "[PIERestrTabInfo]\r\nDConWiz=1\r\n[PConnectionsTabInfo]\r\nDConnectionWizard=0\r\n"
@@ -308,7 +300,7 @@ TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
     EXPECT_EQ(UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime, 5);
 
     // The groups box with a file without groups removes every group.
-    putFile(file_, "[Other]\r\nA=1\r\n");
+    writeFile(file_, "[Other]\r\nA=1\r\n");
     ASSERT_TRUE(ImportSettings(tree_, choice({kBoxWebSpy})));
     EXPECT_EQ(WebSpyNode(tree_)->childCount(), 0u);
     EXPECT_EQ(PageKindAt(UserSettingsIndex + 1), PageKind::UserLog);
@@ -355,7 +347,7 @@ TEST_F(ExchangeTest, HostileFilesAreReadWithoutHarm) {
         }() + "[Same_URLs]\r\n0=a\r\n",
     };
     for (const auto& text : files) {
-        putFile(file_, text);
+        writeFile(file_, text);
         EXPECT_TRUE(ImportSettings(tree_, choice()));
         const TreeNode& spy = *WebSpyNode(tree_);
         for (size_t i = 0; i < spy.childCount(); ++i) EXPECT_LE(spy.child(i).text().size(), kIniValueChars);
@@ -365,12 +357,10 @@ TEST_F(ExchangeTest, HostileFilesAreReadWithoutHarm) {
 
 // The remembered file name and the external file of the default user's program key.
 TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
-    Registry reg;
-    reg.setRootKey(HKEY_USERS);
-    ASSERT_TRUE(reg.openKey(layout::kDefaultUserProgramKey, true));
-    const auto oldExp = reg.tryReadString(layout::kExpURLsFN);
-    const auto oldExt = reg.tryReadString(layout::kExtSet);
-    putFile(file_, "[UpdateDate]\r\nDateTime=1\r\n");
+    gvtest::DefaultProgramValues defaults;
+    Registry& reg = defaults.reg();
+    ASSERT_TRUE(reg.hasCurrentKey());
+    writeFile(file_, "[UpdateDate]\r\nDateTime=1\r\n");
 
     RememberExchangeFile(L"C:\\remembered.ini");
     ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
@@ -384,34 +374,21 @@ TEST_F(ExchangeTest, PreparationReadsTheDefaultUsersProgramKey) {
     EXPECT_EQ(ExchangeModeFromText(L"Update"), ExchangeMode::Export);
     ASSERT_TRUE(reg.writeString(layout::kExtSet, dir_));  // a folder is no settings file
     EXPECT_FALSE(PrepareExchangeFile(c, ExchangeMode::Update));
-
-    for (auto [name, old] : {std::pair{layout::kExpURLsFN, oldExp}, std::pair{layout::kExtSet, oldExt}})
-        (void)(old ? reg.writeString(name, *old) : reg.deleteValue(name));
 }
 
 // "/UPDATE" writes as the Save command does: a refused policy write is reported by its first
 // value, and the groups are written all the same.
 TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups) {
-    Registry reg;
-    reg.setRootKey(HKEY_USERS);
-    ASSERT_TRUE(reg.openKey(layout::kDefaultUserProgramKey, true));
-    const auto oldExt = reg.tryReadString(layout::kExtSet);
-    putFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
+    gvtest::DefaultProgramValues defaults;
+    Registry& reg = defaults.reg();
+    ASSERT_TRUE(reg.hasCurrentKey());
+    writeFile(file_, "[PFavoritiesInfo]\r\nDAddFavorite=1\r\n[URLsGroups]\r\n0=Shared\r\n[Shared]\r\nDisallow=1\r\n");
     ASSERT_TRUE(reg.writeString(layout::kExtSet, file_));
-    // A volatile key takes no lasting subkey: every policy key below it is refused.
-    putNumber(L"Software", L"lasting", 0);
-    deleteKeyTree(HKEY_USERS, userPath(L"Software\\Policies"));
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, userPath(L"Software\\Policies").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(k);
+    ASSERT_NO_FATAL_FAILURE(refusePolicyWrites());
 
     EXPECT_TRUE(RunUpdate(tree_));
     EXPECT_EQ(messages_.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
     EXPECT_TRUE(raw(std::wstring(layout::kGroupsKey) + L"\\Shared", layout::kDisallow));
-
-    (void)(oldExt ? reg.writeString(layout::kExtSet, *oldExt) : reg.deleteValue(layout::kExtSet));
 }
 
 TEST(ExchangeChoice, OkNeedsAFileNameUnlessNoBoxIsChecked) {

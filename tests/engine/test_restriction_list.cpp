@@ -2,12 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "config/engine/PageTables.h"
 #include "config/engine/RestrictionList.h"
+#include "tests/TestFiles.h"
 
 namespace gv {
 namespace {
@@ -133,25 +130,15 @@ TEST(RestrictionList, FormAutoCompleteRowsNeedExactlyNoAndMissingRecordsGiveNoRo
     EXPECT_EQ(NodePath(tree, 999), L"");
 }
 
-std::string readAll(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RestrictionList, TheFileHoldsTheHeaderThenTheRowsWithCrLfAndReplacesAnOldFile) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring path = std::wstring(temp) + L"gv_restrictions_test.txt";
-    {
-        std::ofstream old(std::filesystem::path(path), std::ios::binary);
-        old << "an older and much longer file that must not show through at the end";
-    }
+    test::writeFile(path, "an older and much longer file that must not show through at the end");
     ASSERT_TRUE(WriteRestrictionFile(path, L"14.12.2026 10:00:00", L"bob", {}));
-    EXPECT_EQ(readAll(path), "14.12.2026 10:00:00\r\nList of Set restrictions for user bob :\r\n\r\n");
+    EXPECT_EQ(test::fileText(path), "14.12.2026 10:00:00\r\nList of Set restrictions for user bob :\r\n\r\n");
     ASSERT_TRUE(WriteRestrictionFile(path, L"d", L".Default", {L"A\\B\\Disable Tool Bar", L"A\\C\\x "}));
-    EXPECT_EQ(readAll(path), "d\r\nList of Set restrictions for user .Default :\r\n\r\nA\\B\\Disable Tool Bar\r\nA\\C\\x \r\n");
+    EXPECT_EQ(test::fileText(path), "d\r\nList of Set restrictions for user .Default :\r\n\r\nA\\B\\Disable Tool Bar\r\nA\\C\\x \r\n");
     DeleteFileW(path.c_str());
     EXPECT_FALSE(WriteRestrictionFile(std::wstring(temp) + L"gv-no-such-folder\\list.txt", L"d", L"bob", {}));
 }

@@ -19,11 +19,7 @@ protected:
         putString(kTyped, L"url2", L"http://b.example/");
         putString(kTyped, L"url3", L"http://a.example/");
         putString(kTyped, L"url4", L"http://A.example/");
-        HKEY k = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, userPath(kTyped).c_str(), 0, KEY_SET_VALUE, &k), ERROR_SUCCESS);
-        const DWORD number = 7;
-        RegSetValueExW(k, L"url5", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-        RegCloseKey(k);
+        putNumber(kTyped, L"url5", 7);
     }
 };
 

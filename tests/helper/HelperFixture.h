@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "helper/CheckWindow.h"
 #include "helper/HelperState.h"
 #include "helper/SiteCheck.h"
+#include "tests/TestFiles.h"
 #include "tests/helper/RegistrySandbox.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
@@ -57,24 +56,6 @@ inline SYSTEMTIME at(WORD day, WORD hour, WORD minute) {
     t.wHour = hour;
     t.wMinute = minute;
     return t;
-}
-
-inline std::wstring scratchFolder(const wchar_t* tag) {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    std::wstring dir = std::wstring(tmp) + tag + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
-    return dir;
-}
-
-inline std::string fileText(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeFile(const std::wstring& path, const std::string& text) {
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 // Runs each test against a throwaway HKEY_CURRENT_USER of its own process (so tests of other

@@ -47,12 +47,13 @@ protected:
         DeleteFileW(log_.c_str());
         RemoveDirectoryW(dir_.c_str());
     }
-    void answerDialog(const wchar_t* caption, std::function<void(HWND)> act, int button) {
+    // Presses the page's button `opener`, acts on the dialog it opens and closes it with `button`.
+    void answerDialog(int opener, const wchar_t* caption, std::function<void(HWND)> act, int button) {
         DialogAnswer answer(caption, [&](HWND dlg) {
             act(dlg);
             SendMessageW(GetDlgItem(dlg, button), BM_CLICK, 0, 0);
         });
-        SendMessageW(control(caption[0] == L'N' ? IDC_SPY_ADDBTN : IDC_EDITTIME), BM_CLICK, 0, 0);
+        SendMessageW(control(opener), BM_CLICK, 0, 0);
         ASSERT_TRUE(DialogAnswer::seen()) << caption;
     }
     // Navigates the hosted helper at a moment of the week; true when the navigation was cancelled.
@@ -71,13 +72,13 @@ protected:
 TEST_F(PagesThenBrowser, WhatThePagesSaveIsWhatTheHelperEnforces) {
     start();
     selectNode(WebSpyIndex);
-    answerDialog(L"New Web Spy group", [](HWND dlg) { SetDlgItemTextW(dlg, IDC_NEWGROUP, L"Evenings"); }, IDOK);
+    answerDialog(IDC_SPY_ADDBTN, L"New Web Spy group", [](HWND dlg) { SetDlgItemTextW(dlg, IDC_NEWGROUP, L"Evenings"); }, IDOK);
     click(IDC_DISALLOW);
     click(IDC_PASSCONTROL);
     type(IDC_PASSEDIT, L"Open Sesame#7");
     click(IDC_TIMECONTROL);
     // Monday 18:00 to Friday 22:30.
-    answerDialog(L"Edit Time Interval",
+    answerDialog(IDC_EDITTIME, L"Edit Time Interval",
                  [](HWND dlg) {
                      SendMessageW(GetDlgItem(dlg, IDC_START_SUN + 1), BM_CLICK, 0, 0);
                      SetDlgItemTextW(dlg, IDC_STARTHOUR, L"18");

@@ -40,13 +40,8 @@ protected:
     }
 
     void start() {
-        frm = std::make_unique<TMainFrm>();
-        frm->hooks.isAdministrator = [] { return true; };
-        frm->hooks.checkAdminPassword = [] { return true; };
-        frm->hooks.initUsers = &loggedOnUser;
-        ASSERT_TRUE(frm->Create(L""));
-        ShowWindow(frm->hwnd(), SW_SHOW);
-        pumpFor(50);
+        frm = startMainWindow(&loggedOnUser);
+        ASSERT_NE(frm, nullptr);
     }
 
     void selectNode(int index) { ASSERT_TRUE(showNodePage(*frm, index)) << index; }

@@ -6,8 +6,6 @@
 #include <ole2.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "base/Unique.h"
@@ -88,11 +86,6 @@ std::vector<std::wstring> listViewRows(HWND list) {
     return rows;
 }
 
-std::string fileBytes(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::wstring artifactFolder() {
     wchar_t buf[MAX_PATH] = {};
     std::wstring folder;
@@ -125,19 +118,23 @@ ProgramGlobals::~ProgramGlobals() {
     Application::instance().reset();
 }
 
-std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+std::unique_ptr<TMainFrm> startMainWindow(std::function<void()> initUsers) {
     auto frm = std::make_unique<TMainFrm>();
     frm->hooks.isAdministrator = [] { return true; };
     frm->hooks.checkAdminPassword = [] { return true; };
-    frm->hooks.initUsers = [user, keyName] {
-        CurrentUser = GetCurrentUserName();
-        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
-        SelectedUser = user;
-    };
+    frm->hooks.initUsers = std::move(initUsers);
     if (!frm->Create(L"")) return nullptr;
     ShowWindow(frm->hwnd(), SW_SHOW);
     pumpFor(50);
     return frm;
+}
+
+std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName) {
+    return startMainWindow([user, keyName] {
+        CurrentUser = GetCurrentUserName();
+        UserInfos = {{user, keyName, L"C:\\gv-fake\\a.dat"}};
+        SelectedUser = user;
+    });
 }
 
 bool showNodePage(TMainFrm& frm, int index) {

@@ -12,6 +12,7 @@
 
 #include "config/engine/Messages.h"
 #include "store/UserPlatform.h"
+#include "tests/TestFiles.h"
 
 namespace gv {
 class TMainFrm;
@@ -75,9 +76,6 @@ bool saveWindowBitmap(HWND hwnd, const std::wstring& path, int* distinctColours 
 std::vector<std::wstring> listBoxRows(HWND list);
 std::vector<std::wstring> listViewRows(HWND list);
 
-// The bytes of a file as they are on disk; empty when it cannot be read.
-std::string fileBytes(const std::wstring& path);
-
 // Folder for test artifacts under the build tree (GV_OUT/../artifacts), created when missing.
 std::wstring artifactFolder();
 
@@ -131,8 +129,10 @@ private:
     UserPlatform savedPlatform_;
 };
 
-// The main window created as the program creates it and shown, for one user (an administrator,
-// no password asked) whose settings lie under HKEY_USERS\<keyName>; null when it cannot be made.
+// The main window created as the program creates it and shown, for an administrator (no password
+// asked) whose users `initUsers` sets up; null when it cannot be made.
+std::unique_ptr<TMainFrm> startMainWindow(std::function<void()> initUsers);
+// The same for one user whose settings lie under HKEY_USERS\<keyName>.
 std::unique_ptr<TMainFrm> startMainWindow(const std::wstring& user, const std::wstring& keyName);
 
 // Selects node `index` in the main window's tree and waits until its page shows; false when it

@@ -62,7 +62,7 @@ TEST_F(ActivityPageTest, ChoosingANewFileWithLoggingOnMakesItWithItsHeader) {
     EXPECT_EQ(lastFilter, L"All files(*.*)|*.*");
     IniFile ini(log);
     EXPECT_FALSE(ini.readString(L"Web sites activity for the user : " + SelectedUser, L"StartDate").empty());
-    EXPECT_EQ(fileBytes(log).find("[Web sites activity for the user : "), 0u);
+    EXPECT_EQ(fileText(log).find("[Web sites activity for the user : "), 0u);
     EXPECT_EQ(record().LogFile, log);
     EXPECT_EQ(page().logFileHint(), log);
     EXPECT_TRUE(Modified);
@@ -77,7 +77,7 @@ TEST_F(ActivityPageTest, ChoosingANewFileWithLoggingOnMakesItWithItsHeader) {
     const std::wstring old = dir_ + L"\\old.log";
     std::ofstream(old.c_str(), std::ios::binary) << "kept\r\n";
     choose(old);
-    EXPECT_EQ(fileBytes(old), "kept\r\n");
+    EXPECT_EQ(fileText(old), "kept\r\n");
     EXPECT_EQ(record().LogFile, old);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
     }
     EXPECT_EQ(shown, L"KID,http://a.example/,1.1.2026,10:00:00\r\n");
     EXPECT_FALSE(saveAtFirst);
-    EXPECT_EQ(fileBytes(log), "KID,http://a.example/,1.1.2026,10:00:00\r\n");
+    EXPECT_EQ(fileText(log), "KID,http://a.example/,1.1.2026,10:00:00\r\n");
 
     // Clear, then Save answered No and then Yes: the file is emptied only by the Yes.
     messages.yesNo = {false, true};
@@ -201,7 +201,7 @@ TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
         DialogAnswer answer(L"View the Log File", [&](HWND dlg) {
             SendMessageW(GetDlgItem(dlg, IDC_LOG_CLEAR), BM_CLICK, 0, 0);
             SendMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-            afterNo = fileBytes(log);
+            afterNo = fileText(log);
             SendMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
             SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0);  // Esc
@@ -211,7 +211,7 @@ TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
     EXPECT_EQ(afterNo, "KID,http://a.example/,1.1.2026,10:00:00\r\n");
     ASSERT_EQ(messages.asked.size(), 2u);
     EXPECT_EQ(messages.asked[0], L"Do you want to save modifications ?|View the Log File");
-    EXPECT_EQ(fileBytes(log), "");
+    EXPECT_EQ(fileText(log), "");
 
     // A file that cannot be written (a folder took its place meanwhile) keeps Save enabled.
     std::ofstream(log.c_str(), std::ios::binary) << "line\r\n";

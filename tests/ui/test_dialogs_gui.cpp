@@ -31,12 +31,12 @@
 #include "store/ini/SettingsFile.h"
 #include "store/services/AdminPassword.h"
 #include "store/services/Encriptor.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace gv {
 namespace {
 
 using test::pumpFor;
-using test::pumpUntil;
 
 constexpr wchar_t kUser[] = L"GVDLG_A";
 const std::wstring kUserKey = std::wstring(L"GatevaneTest_") + kUser;
@@ -67,34 +67,6 @@ void shoot(HWND dialog, const wchar_t* name) {
     EXPECT_GT(colours, 2) << "the capture is blank";
 }
 
-// Keeps the default user's program values that the dialogs write, and puts them back.
-class DefaultProgramValues {
-public:
-    DefaultProgramValues() {
-        reg_.setRootKey(HKEY_USERS);
-        if (!reg_.openKey(layout::kDefaultUserProgramKey, true)) return;
-        for (const wchar_t* name : kNames) old_.push_back({name, reg_.tryReadString(name), reg_.tryReadInteger(name)});
-    }
-    ~DefaultProgramValues() {
-        for (const auto& v : old_) {
-            (void)reg_.deleteValue(v.name);
-            if (v.text) (void)reg_.writeString(v.name, *v.text);
-            if (v.number) (void)reg_.writeInteger(v.name, *v.number);
-        }
-    }
-    Registry& reg() { return reg_; }
-
-private:
-    static constexpr const wchar_t* kNames[] = {layout::kExpURLsFN, layout::kExtSet, layout::kUseExtSet};
-    struct Saved {
-        const wchar_t* name;
-        std::optional<std::wstring> text;
-        std::optional<DWORD> number;
-    };
-    Registry reg_;
-    std::vector<Saved> old_;
-};
-
 class DialogsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::initWindowTestSuite(); }
@@ -102,7 +74,6 @@ protected:
         globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_dialogs_test.dat");
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        storePath = std::wstring(temp) + L"gv_dialogs_test.dat";
         dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(dir.c_str(), nullptr);
         deleteKeyTree(HKEY_USERS, kUserKey);
@@ -132,8 +103,8 @@ protected:
     test::ScriptedMessages messages;
     std::unique_ptr<test::ProgramGlobals> globals;
     std::unique_ptr<TMainFrm> frm;
-    std::wstring dir, storePath;
-    DefaultProgramValues defaults;
+    std::wstring dir;
+    gvtest::DefaultProgramValues defaults;
 };
 
 TEST_F(DialogsTest, ExportAsksForAFileRemembersItAndWritesTheCheckedParts) {
@@ -172,8 +143,7 @@ TEST_F(DialogsTest, ImportReplacesTheGroupsAndLeavesAGroupPageForWebSpy) {
         << "[URLsGroups]\r\n0=Imported\r\n[Imported]\r\nDisallow=1\r\n[PFavoritiesInfo]\r\nDAddFavorite=1\r\n";
     AddGroupNode(frm->tree(), L"Old", NewDefaultSpyInfo());
     const int oldGroup = WebSpyIndex + 1;
-    frm->OptTreeView().select(oldGroup);
-    ASSERT_TRUE(pumpUntil([&] { return !frm->OptTreeView().changePending() && frm->currentPage(); }));
+    ASSERT_TRUE(test::showNodePage(*frm, oldGroup));
     ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_IMPORT, L"Import settings", [&](HWND d) {
         EXPECT_EQ(itemText(d, IDC_EXPIMP_OPTLABEL), L"Select options you would like to import :");
         EXPECT_EQ(itemText(d, IDC_EXPIMP_FILELABEL), L"Enter the import file :");
@@ -242,7 +212,7 @@ TEST_F(DialogsTest, ProgramSettingsShowAndStoreTheExternalFileChoice) {
 }
 
 TEST_F(DialogsTest, ThePasswordIsKeptAsASaltedHashAndTwoEmptyEntriesRemoveIt) {
-    auto storedPassword = [&] { return TEncriptor(storePath, true).ReadText(settings::kAdminPass, L""); };
+    auto storedPassword = [&] { return TEncriptor(globals->storePath(), true).ReadText(settings::kAdminPass, L""); };
     std::wstring confirmAfterMismatch = L"unchanged";
     ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_PASSWORD, L"Administrator Password", [&](HWND d) {
         EXPECT_EQ(itemText(d, IDC_ADMINPASS_ENTER), L"");

@@ -23,9 +23,12 @@
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
 #include "tests/browser/TestBrowser.h"
+#include "tests/helper/RegistrySandbox.h"
 
 namespace gv {
 namespace {
+
+using test::keyExists;
 
 constexpr wchar_t kClsidKey[] = L"CLSID\\{49E0E0F0-5C30-11D4-945D-000000000000}\\InprocServer32";
 const std::wstring kExplorerPolicies = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
@@ -51,13 +54,6 @@ std::optional<DWORD> readNumber(HKEY root, const std::wstring& path, const wchar
     r.setRootKey(root);
     if (!r.openKeyReadOnly(path)) return std::nullopt;
     return r.tryReadInteger(name);
-}
-
-bool keyExists(HKEY root, const std::wstring& path) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    RegCloseKey(k);
-    return true;
 }
 
 void writeText(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& value) {

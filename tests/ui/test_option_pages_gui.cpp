@@ -5,7 +5,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <ole2.h>
 
 #include <map>
 #include <memory>
@@ -160,11 +159,7 @@ void fillPattern(const PageTable& table, TNodeRecord& r) {
 
 class OptionPagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        OleInitialize(nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-    }
+    static void SetUpTestSuite() { test::initWindowTestSuite(); }
     void SetUp() override {
         host = CreateWindowExW(0, L"STATIC", L"Page", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 480, 560,
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -75,7 +75,7 @@ TEST_F(ViewerTest, ListsTheSetRowsSavesThemAndReportsAFileItCannotWrite) {
             return std::optional<std::wstring>(file);
         });
         for (int twice = 0; twice < 2; ++twice) SendMessageW(GetDlgItem(d, IDC_SAVETOFILE), BM_CLICK, 0, 0);
-        const std::string text = test::fileBytes(file);
+        const std::string text = test::fileText(file);
         const std::string header = "\r\nList of Set restrictions for user bob :\r\n\r\n";
         const std::string body = "Internet Explorer settings\\Toolbar options\\Disable Tool Bar\r\n"
                                  "Internet Explorer settings\\IE Restrictions\\Disable Form Autocomplete\r\n";

@@ -114,7 +114,7 @@ TEST_F(SiteListPageTest, SavedListsImportAsTheyAreAndTheRegistryKeepsTheFirstSpe
     click(IDC_SAVELIST);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].save);
-    EXPECT_EQ(fileBytes(file_), "a.example\r\n\r\nb.example\r\n");
+    EXPECT_EQ(fileText(file_), "a.example\r\n\r\nb.example\r\n");
 
     std::ofstream(file_.c_str(), std::ios::binary) << "x.example\nX.EXAMPLE\r\n\rx.example\r\ny.example";
     Modified = false;

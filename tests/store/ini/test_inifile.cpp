@@ -3,29 +3,21 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <set>
 
 #include "base/Strings.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
+#include "tests/TestFiles.h"
 
 using namespace gv;
 namespace sf = gv::settingsfile;
 
 namespace {
 
-std::wstring scratchFolder() {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    std::wstring dir = std::wstring(tmp) + L"gv_ini_test_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
-    return dir;
-}
-
 class IniTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = scratchFolder(); }
+    void SetUp() override { dir_ = test::scratchFolder(L"gv_ini_test_"); }
     void TearDown() override {
         for (const auto& f : files_) DeleteFileW(f.c_str());
         RemoveDirectoryW(dir_.c_str());
@@ -33,16 +25,9 @@ protected:
     // Writes `text` byte for byte (CR LF line ends as given) and returns the file's path.
     std::wstring fixture(const std::wstring& name, const std::string& text) {
         std::wstring path = dir_ + L"\\" + name;
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(h);
+        test::writeFile(path, text);
         files_.push_back(path);
         return path;
-    }
-    std::string contents(const std::wstring& path) {
-        std::ifstream in(path.c_str(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::wstring dir_;
     std::vector<std::wstring> files_;
@@ -132,7 +117,7 @@ TEST_F(IniTest, TheWriterKeepsEveryTextOnItsLine) {
     IniFile f(path);
     ASSERT_TRUE(f.writeString(L"Group\r\n[URLsGroups]", L"Key", L"x\r\n[Evil]\r\nDisallow=1"));
     ASSERT_TRUE(f.writeString(L"Plain", L"K", L"a\nb\rc"));
-    const std::string text = contents(path);
+    const std::string text = test::fileText(path);
     EXPECT_EQ(text.find("\n[Evil]"), std::string::npos) << text;
     EXPECT_EQ(text.find("\n[URLsGroups]"), std::string::npos) << text;
     EXPECT_EQ(f.readString(L"Plain", L"K"), L"a b c");
@@ -230,7 +215,7 @@ TEST_F(IniTest, EntriesWrittenTogetherFollowTheOneKeyRules) {
     EXPECT_EQ(entries[2].second, L"Z");
     EXPECT_EQ(entries[3].second, L"dup");
     EXPECT_EQ(entries[4], (std::pair<std::wstring, std::wstring>{L"2", L"c  [Evil]"}));
-    const std::string text = contents(path);
+    const std::string text = test::fileText(path);
     EXPECT_LT(text.find("[Before]"), text.find("[L]"));
     EXPECT_LT(text.find("[L]"), text.find("[After]"));
     EXPECT_LT(text.find("[After]"), text.find("[New]"));

@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <sstream>
 
 #include "store/services/Encriptor.h"
+#include "tests/TestFiles.h"
 
 using namespace gv;
 
@@ -51,15 +49,8 @@ private:
     std::wstring path_;
 };
 
-std::string readFile(const std::wstring& path) {
-    std::ifstream f(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void writeFile(const std::wstring& path, const std::string& data) {
-    std::ofstream f(path.c_str(), std::ios::binary | std::ios::trunc);
-    f << data;
-}
+using gv::test::fileText;
+using gv::test::writeFile;
 
 const std::string kMarkerLine = std::string(TEncriptor::kFileMarker) + "=" + TEncriptor::kFileMarker + "\r\n";
 
@@ -77,12 +68,12 @@ TEST(Encriptor, KnownAnswerFixture) {
     {
         TEncriptor store(path, true);
         EXPECT_TRUE(store.List().empty()) << "a new scrambled file starts empty";
-        EXPECT_EQ(readFile(path), kMarkerLine);
+        EXPECT_EQ(fileText(path), kMarkerLine);
         store.WriteText(L"SkinName", L"Blue");
         store.WriteFlag(L"Enableskins", true);
         ASSERT_TRUE(store.UpdateFile(false));
     }
-    EXPECT_EQ(readFile(path), kFixture);
+    EXPECT_EQ(fileText(path), kFixture);
     TEncriptor again(path, true);
     EXPECT_EQ(again.List(), (std::vector<std::wstring>{L"SkinName=Blue", L"Enableskins=1"}));
 }
@@ -151,13 +142,13 @@ TEST(Encriptor, PlainFormAndNewFiles) {
     const auto path = dir.file(L"plain.dat");
     {
         TEncriptor store(path, false);
-        EXPECT_EQ(readFile(path), kMarkerLine);
+        EXPECT_EQ(fileText(path), kMarkerLine);
         EXPECT_EQ(store.List(), (std::vector<std::wstring>{std::wstring(L"GatevaneSettings=GatevaneSettings")}));
         EXPECT_FALSE(store.Changed());
         store.WriteText(L"A", L"x=y");
         EXPECT_TRUE(store.UpdateFile(false));
     }
-    EXPECT_EQ(readFile(path), kMarkerLine + "A=x=y\r\n");
+    EXPECT_EQ(fileText(path), kMarkerLine + "A=x=y\r\n");
     EXPECT_EQ(TEncriptor(path, false).ReadText(L"a", L""), L"x=y");
 
     // Lines split at CR LF, CR or LF; the text ends at a NUL.
@@ -203,7 +194,7 @@ TEST(Encriptor, WriteChangedUpdateTable) {
     writeFile(path, "edited elsewhere");
     store.WriteText(L"SkinName", L"X");
     EXPECT_FALSE(store.UpdateFile(false));
-    EXPECT_EQ(readFile(path), "edited elsewhere");
+    EXPECT_EQ(fileText(path), "edited elsewhere");
     EXPECT_TRUE(store.UpdateFile(true));
     EXPECT_EQ(TEncriptor(path, true).List(), (std::vector<std::wstring>{L"skinname=X"}));
 
@@ -306,7 +297,7 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     store.WriteText(L"AdminPass", L"v1$1$00$00");
     ASSERT_TRUE(store.UpdateFile(true));
     EXPECT_EQ(dir.files(), (std::vector<std::wstring>{L"gatevane.dat"})) << "no temporary file left behind";
-    const std::string saved = readFile(path);
+    const std::string saved = fileText(path);
 
     // A target that cannot be replaced (held open by another program without delete sharing):
     // the save fails, says so, keeps Changed and leaves the old file as it was.
@@ -319,14 +310,14 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     }
     EXPECT_TRUE(store.Changed());
     EXPECT_NE(store.lastError(), 0u);
-    EXPECT_EQ(readFile(path), saved);
+    EXPECT_EQ(fileText(path), saved);
     EXPECT_EQ(dir.files(), (std::vector<std::wstring>{L"gatevane.dat"}));
     EXPECT_TRUE(store.UpdateFile(false));
     EXPECT_EQ(TEncriptor(path, true).ReadText(L"skinname", L""), L"Green");
 
     // A file that is there but locked while the store is created: the store starts empty, and
     // saving that empty list would drop the stored password, so the file is never saved over.
-    const std::string before = readFile(path);
+    const std::string before = fileText(path);
     HANDLE exclusive = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     TEncriptor blind(path, true);
@@ -336,6 +327,6 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     EXPECT_FALSE(blind.UpdateFile(true));
     EXPECT_TRUE(blind.Changed());
     EXPECT_EQ(blind.lastError(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(fileText(path), before);
     EXPECT_EQ(TEncriptor(path, true).ReadText(L"AdminPass", L""), L"v1$1$00$00");
 }

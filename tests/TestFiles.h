@@ -1,0 +1,33 @@
+// Scratch files for tests: a folder of this process in the temporary folder, and a file's bytes
+// read and written exactly as they are on disk.
+#pragma once
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace gv::test {
+
+// The folder <temp><tag><process id>, created when missing.
+inline std::wstring scratchFolder(const wchar_t* tag) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + tag + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+// The bytes of a file as they are on disk; empty when it cannot be read.
+inline std::string fileText(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Replaces the file's content with exactly `text`.
+inline void writeFile(const std::wstring& path, const std::string& text) {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+}  // namespace gv::test
