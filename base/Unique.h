@@ -56,6 +56,12 @@ struct FileHandleTraits {
     static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void close(Handle h) noexcept { CloseHandle(h); }
 };
+// A find handle (FindFirstFileW) is closed by FindClose, not CloseHandle.
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(Handle h) noexcept { FindClose(h); }
+};
 struct ModuleTraits {
     using Handle = HMODULE;
     static Handle invalid() noexcept { return nullptr; }
@@ -80,6 +86,7 @@ struct LocalMemTraits {
 using UniqueHKey = Unique<HKeyTraits>;
 using UniqueHandle = Unique<HandleTraits>;
 using UniqueFile = Unique<FileHandleTraits>;
+using UniqueFind = Unique<FindTraits>;
 using UniqueModule = Unique<ModuleTraits>;
 using UniqueHook = Unique<HookTraits>;
 using UniqueGdi = Unique<GdiTraits>;

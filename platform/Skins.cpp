@@ -4,17 +4,11 @@
 #include <cwchar>
 
 #include "base/Strings.h"
+#include "base/Unique.h"
 
 namespace gv {
 
 namespace {
-
-// A find handle is closed by FindClose, not CloseHandle.
-struct FindTraits {
-    using Handle = HANDLE;
-    static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void close(Handle h) noexcept { FindClose(h); }
-};
 
 COLORREF neutral(SkinPart part) {
     switch (part) {
@@ -56,7 +50,7 @@ std::vector<std::wstring> SkinManager::skinNames() const {
     std::vector<std::wstring> names{kBuiltInSkin};
     if (folder_.empty()) return names;
     WIN32_FIND_DATAW fd;
-    Unique<FindTraits> find(FindFirstFileW(joinPath(folder_, L"*").c_str(), &fd));
+    UniqueFind find(FindFirstFileW(joinPath(folder_, L"*").c_str(), &fd));
     if (!find) return names;
     do {
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "base/DateText.h"
 #include "base/Unique.h"
 
 namespace gv {
@@ -143,7 +144,6 @@ private:
 }  // namespace
 
 std::unique_ptr<UrlHistoryStore> CreateUrlHistoryStore() { return std::make_unique<BrowserHistoryStore>(); }
-std::unique_ptr<UrlHistoryStore> CreateUrlCacheHistoryStore() { return std::make_unique<UrlCacheHistoryStore>(); }
 
 double FileTimeToLocalOleDate(const FILETIME& ft) {
     if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return 0;
@@ -157,15 +157,8 @@ double FileTimeToLocalOleDate(const FILETIME& ft) {
 std::wstring DateTimeText(double oleDate) {
     SYSTEMTIME st{};
     if (!VariantTimeToSystemTime(oleDate, &st)) return {};
-    wchar_t date[128] = {}, time[128] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128);
-    std::wstring text = date;
-    if (st.wHour || st.wMinute || st.wSecond) {
-        GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 128);
-        text += L' ';
-        text += time;
-    }
-    return text;
+    st.wMilliseconds = 0;  // an OLE date-time is read to the whole second
+    return LocaleDateTimeText(st);
 }
 
 int TUrlHistory::Enumerate() {

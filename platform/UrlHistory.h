@@ -34,8 +34,6 @@ public:
 
 // The browser's store with the URL cache behind it.
 std::unique_ptr<UrlHistoryStore> CreateUrlHistoryStore();
-// The URL cache's visited entries alone (the stand-in; also for tests).
-std::unique_ptr<UrlHistoryStore> CreateUrlCacheHistoryStore();
 
 // The URL history component.
 class TUrlHistory {

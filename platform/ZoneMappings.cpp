@@ -3,7 +3,7 @@
 
 #include <wrl/client.h>
 
-#include "base/Unique.h"
+#include "store/Registry.h"
 
 namespace gv {
 
@@ -30,29 +30,7 @@ std::wstring patternOf(const std::wstring& scheme, const std::wstring& domain, c
     return scheme == L"*" ? host : scheme + L"://" + host;
 }
 
-// Names of the subkeys or values of an open key.
-std::vector<std::wstring> namesOf(HKEY key, bool subkeys) {
-    std::vector<std::wstring> names;
-    wchar_t buf[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD len = 256;
-        const LONG rc = subkeys ? RegEnumKeyExW(key, i, buf, &len, nullptr, nullptr, nullptr, nullptr)
-                                : RegEnumValueW(key, i, buf, &len, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA) continue;
-        if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(buf, len);
-    }
-    return names;
-}
-
-std::optional<DWORD> zoneValue(HKEY key, const std::wstring& name) {
-    DWORD type = 0, data = 0, size = sizeof data;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
-        type != REG_DWORD)
-        return std::nullopt;
-    return data;
-}
-
+// Whether an open key has neither subkeys nor values (not when that cannot be told).
 bool keyIsEmpty(HKEY key) {
     DWORD subkeys = 1, values = 1;
     if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr, nullptr) !=
@@ -61,24 +39,29 @@ bool keyIsEmpty(HKEY key) {
     return subkeys == 0 && values == 0;
 }
 
-// The running user's domain keys.
+// Adds the patterns of the open key's scheme values that map to `zone`.
+void addPatterns(const Registry& key, DWORD zone, const std::wstring& domain, const std::wstring& sub,
+                 std::vector<std::wstring>& patterns) {
+    for (const auto& scheme : key.valueNames())
+        if (key.tryReadInteger(scheme) == zone) patterns.push_back(patternOf(scheme, domain, sub));
+}
+
+// The running user's domain keys (every Registry here has HKEY_CURRENT_USER as its root).
 class ZoneMapKeys {
 public:
     explicit ZoneMapKeys(IInternetZoneManager* zones) : zones_(zones) {}
 
     HRESULT getMappings(DWORD zone, std::vector<std::wstring>& patterns) {
-        UniqueHKey domains;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kZoneMapDomainsKey, 0, KEY_READ, domains.put()) != ERROR_SUCCESS) return S_OK;
-        for (const auto& domain : namesOf(domains.get(), true)) {
-            UniqueHKey d;
-            if (RegOpenKeyExW(domains.get(), domain.c_str(), 0, KEY_READ, d.put()) != ERROR_SUCCESS) continue;
-            for (const auto& scheme : namesOf(d.get(), false))
-                if (zoneValue(d.get(), scheme) == zone) patterns.push_back(patternOf(scheme, domain, L""));
-            for (const auto& sub : namesOf(d.get(), true)) {
-                UniqueHKey s;
-                if (RegOpenKeyExW(d.get(), sub.c_str(), 0, KEY_READ, s.put()) != ERROR_SUCCESS) continue;
-                for (const auto& scheme : namesOf(s.get(), false))
-                    if (zoneValue(s.get(), scheme) == zone) patterns.push_back(patternOf(scheme, domain, sub));
+        Registry domains(KEY_READ);
+        if (!domains.openKey(kZoneMapDomainsKey, false)) return S_OK;
+        for (const auto& domain : domains.keyNames()) {
+            const std::wstring domainPath = std::wstring(kZoneMapDomainsKey) + L"\\" + domain;
+            Registry d(KEY_READ);
+            if (!d.openKey(domainPath, false)) continue;
+            addPatterns(d, zone, domain, L"", patterns);
+            for (const auto& sub : d.keyNames()) {
+                Registry s(KEY_READ);
+                if (s.openKey(domainPath + L"\\" + sub, false)) addPatterns(s, zone, domain, sub, patterns);
             }
         }
         return S_OK;
@@ -87,40 +70,37 @@ public:
     HRESULT setMapping(DWORD zone, const std::wstring& pattern, DWORD flags) {
         const auto key = ParseZonePattern(pattern);
         if (!key) return E_INVALIDARG;
-        const std::wstring path = std::wstring(kZoneMapDomainsKey) + L"\\" + key->domain + (key->sub.empty() ? L"" : L"\\" + key->sub);
+        const std::wstring domainPath = std::wstring(kZoneMapDomainsKey) + L"\\" + key->domain;
+        const std::wstring path = key->sub.empty() ? domainPath : domainPath + L"\\" + key->sub;
         if (flags & SZM_DELETE) {
-            UniqueHKey k;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, k.put()) != ERROR_SUCCESS) return E_FAIL;
-            if (zoneValue(k.get(), key->scheme) != zone) return E_FAIL;
-            if (RegDeleteValueW(k.get(), key->scheme.c_str()) != ERROR_SUCCESS) return E_FAIL;
+            Registry k;
+            if (!k.openKey(path, false)) return E_FAIL;
+            if (k.tryReadInteger(key->scheme) != zone) return E_FAIL;
+            if (!k.deleteValue(key->scheme)) return E_FAIL;
             // Keys left empty go, the site's and then its domain's.
-            const bool empty = keyIsEmpty(k.get());
-            k.reset();
-            if (empty) RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+            const bool empty = keyIsEmpty(k.currentKey());
+            k.closeKey();
+            if (empty) (void)k.deleteKey(path);
             if (!key->sub.empty()) {
-                const std::wstring domainPath = std::wstring(kZoneMapDomainsKey) + L"\\" + key->domain;
-                UniqueHKey d;
-                if (RegOpenKeyExW(HKEY_CURRENT_USER, domainPath.c_str(), 0, KEY_READ, d.put()) == ERROR_SUCCESS && keyIsEmpty(d.get())) {
-                    d.reset();
-                    RegDeleteKeyW(HKEY_CURRENT_USER, domainPath.c_str());
+                Registry d(KEY_READ);
+                if (d.openKey(domainPath, false) && keyIsEmpty(d.currentKey())) {
+                    d.closeKey();
+                    (void)d.deleteKey(domainPath);
                 }
             }
             return S_OK;
         }
         {
-            UniqueHKey k;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, k.put()) == ERROR_SUCCESS) {
-                if (const auto existing = zoneValue(k.get(), key->scheme))
+            Registry k(KEY_READ);
+            if (k.openKey(path, false)) {
+                if (const auto existing = k.tryReadInteger(key->scheme))
                     return *existing == zone ? E_FAIL : HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
             }
         }
         if (requiresVerification(zone) && lstrcmpiW(key->scheme.c_str(), L"https") != 0) return E_ACCESSDENIED;
-        UniqueHKey k;
-        const LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr);
-        if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
-        const DWORD data = zone;
-        const LONG set = RegSetValueExW(k.get(), key->scheme.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
-        return set == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(set);
+        Registry k;
+        if (!k.openKey(path, true)) return HRESULT_FROM_WIN32(k.lastError());
+        return k.writeInteger(key->scheme, zone) ? S_OK : HRESULT_FROM_WIN32(k.lastError());
     }
 
 private:

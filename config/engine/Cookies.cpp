@@ -15,12 +15,6 @@ namespace {
 constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kCookiesValue[] = L"Cookies";
 
-struct FindTraits {
-    using Handle = HANDLE;
-    static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void close(Handle h) noexcept { FindClose(h); }
-};
-
 }  // namespace
 
 std::wstring GetCookiesFolder() {
@@ -35,7 +29,7 @@ std::vector<std::wstring> ListCookieFiles(const std::wstring& folder) {
     std::vector<std::wstring> names;
     if (folder.empty()) return names;
     WIN32_FIND_DATAW fd{};
-    Unique<FindTraits> find(FindFirstFileW((folder + L"\\*.txt").c_str(), &fd));
+    UniqueFind find(FindFirstFileW((folder + L"\\*.txt").c_str(), &fd));
     if (!find) return names;
     do {
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(fd.cFileName);

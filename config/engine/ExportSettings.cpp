@@ -2,6 +2,7 @@
 // parts common to export and import.
 #include "config/engine/Exchange.h"
 
+#include "base/DateText.h"
 #include "base/Files.h"
 #include "base/Strings.h"
 #include "config/engine/Messages.h"
@@ -127,13 +128,7 @@ bool ExchangeChoiceComplete(const ExchangeChoice& choice) noexcept {
     return true;
 }
 
-std::wstring ExportStamp(const SYSTEMTIME& t) {
-    wchar_t date[128] = {}, time[128] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 128);
-    if (t.wHour == 0 && t.wMinute == 0 && t.wSecond == 0 && t.wMilliseconds == 0) return date;
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 128);
-    return std::wstring(date) + L" " + time;
-}
+std::wstring ExportStamp(const SYSTEMTIME& t) { return LocaleDateTimeText(t); }
 
 GroupValues SpyInfoValues(const TSpyInfo& r, const std::wstring& scrambleKey) {
     GroupValues v;

@@ -70,15 +70,9 @@ constexpr RestrictionRow kRows[] = {
     {kIERestrictionsNode, L"DPassAuto", L"Disable Password Autocomplete"},
 };
 
-const PageTable* tableAt(int node) {
-    for (const auto& t : OptionPageTables())
-        if (t.node == node) return &t;
-    return nullptr;
-}
-
 bool isSet(const OptionTree& tree, const RestrictionRow& row) {
     const TreeNode* node = tree.nodeAt(row.node);
-    const PageTable* table = tableAt(row.node);
+    const PageTable* table = FindPageTable(PageKindAt(row.node));
     const PageField* field = table ? FindPageField(*table, row.field) : nullptr;
     TNodeRecord* record = node ? node->data() : nullptr;
     if (!field || !record) return false;

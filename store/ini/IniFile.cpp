@@ -70,14 +70,29 @@ bool IniFile::readBool(std::wstring_view section, std::wstring_view key, bool de
 
 namespace {
 
+constexpr size_t kLongestList = size_t{1} << 30;
+
+// The first buffer for a list of the file at `path`: the file's size and the two terminators. A
+// section's key list or text is no longer than the file itself (each 8-bit character comes from
+// at least one byte of the file, and the section's header and line ends outweigh the NULs between
+// the items), so one call reads it whole. The size unknown: 16384 characters.
+size_t firstListSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 16384;
+    const std::uint64_t size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return size < kLongestList - 2 ? static_cast<size_t>(size) + 2 : kLongestList;
+}
+
 // Calls `read` (buffer, size) -> characters copied with a buffer that grows until the whole
 // NUL-separated list fits: the profile functions cut a list silently and report size - 2.
+// Starts at firstListSize; growing stays for a list that still does not fit (a file that grew
+// in between).
 template <class Read>
-std::string readWholeList(Read read) {
-    std::string buf(16384, '\0');
+std::string readWholeList(const std::wstring& path, Read read) {
+    std::string buf(firstListSize(path), '\0');
     for (;;) {
         const DWORD n = read(buf.data(), static_cast<DWORD>(buf.size()));
-        if (n + 2 < buf.size() || buf.size() >= (1u << 30)) {
+        if (n + 2 < buf.size() || buf.size() >= kLongestList) {
             buf.resize(n);
             return buf;
         }
@@ -104,7 +119,7 @@ std::vector<std::wstring> IniFile::keyNames(std::wstring_view section) const {
     std::vector<std::wstring> names;
     if (path_.empty()) return names;
     const std::string s = toAnsi(section);
-    const std::string all = readWholeList([&](char* buf, DWORD size) {
+    const std::string all = readWholeList(path_, [&](char* buf, DWORD size) {
         return GetPrivateProfileStringA(s.c_str(), nullptr, "", buf, size, ansiPath_.c_str());
     });
     for (std::string_view name : splitList(all)) names.push_back(fromAnsi(name));
@@ -115,7 +130,7 @@ std::vector<std::pair<std::wstring, std::wstring>> IniFile::readSection(std::wst
     std::vector<std::pair<std::wstring, std::wstring>> entries;
     if (path_.empty()) return entries;
     const std::string s = toAnsi(section);
-    const std::string all = readWholeList([&](char* buf, DWORD size) {
+    const std::string all = readWholeList(path_, [&](char* buf, DWORD size) {
         return GetPrivateProfileSectionA(s.c_str(), buf, size, ansiPath_.c_str());
     });
     for (std::string_view line : splitList(all)) {
@@ -141,7 +156,7 @@ bool IniFile::writeEntries(std::wstring_view section,
                            const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
     if (path_.empty()) return false;
     const std::string s = toAnsi(oneLine(section));
-    const std::string all = readWholeList([&](char* buf, DWORD size) {
+    const std::string all = readWholeList(path_, [&](char* buf, DWORD size) {
         return GetPrivateProfileSectionA(s.c_str(), buf, size, ansiPath_.c_str());
     });
     // The section's lines as stored, each with its key as the profile functions match it.

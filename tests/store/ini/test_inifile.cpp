@@ -192,6 +192,17 @@ TEST_F(IniTest, LongSectionsAreReadWhole) {
     EXPECT_EQ(patterns.back(), L"site9999.example");
 }
 
+TEST_F(IniTest, AListAsLongAsTheFileIsStillReadWhole) {
+    // Lines before any section header have no header bytes to spare: with LF line ends the
+    // section's text and its NULs fill the first buffer to the last byte, where a cut list cannot
+    // be told from a whole one, so the reader takes a larger buffer.
+    IniFile f(fixture(L"full.ini", "a\nb\nc"));
+    const auto entries = f.readSection(L"");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].first, L"a");
+    EXPECT_EQ(entries[2].first, L"c");
+}
+
 TEST_F(IniTest, EntriesWrittenTogetherFollowTheOneKeyRules) {
     const std::wstring path = fixture(L"entries.ini", "[Before]\r\nB=1\r\n[L]\r\n0=x\r\n 1 = y\r\nExtra=z\r\n0=dup\r\n[After]\r\nA=1\r\n");
     IniFile f(path);
