@@ -65,29 +65,28 @@ protected:
     }
     // The tooltip text of control `id` of the page; empty when no tooltip window of this thread has it.
     std::wstring tooltipOf(int id) const {
-        struct Search {
-            HWND control;
-            std::wstring text;
-        } search{control(id), {}};
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND w, LPARAM lp) -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(lp);
-                wchar_t cls[64]{};
-                GetClassNameW(w, cls, 64);
-                if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
-                wchar_t buffer[512]{};
-                TTTOOLINFOW ti{};
-                ti.cbSize = sizeof ti;
-                ti.hwnd = GetParent(s.control);
-                ti.uId = reinterpret_cast<UINT_PTR>(s.control);
-                ti.lpszText = buffer;
-                SendMessageW(w, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&ti));
-                s.text = buffer;
-                return s.text.empty();
-            },
-            reinterpret_cast<LPARAM>(&search));
+        TooltipSearch search{control(id), {}};
+        EnumThreadWindows(GetCurrentThreadId(), &matchTooltip, reinterpret_cast<LPARAM>(&search));
         return search.text;
+    }
+    struct TooltipSearch {
+        HWND control;
+        std::wstring text;
+    };
+    static BOOL CALLBACK matchTooltip(HWND w, LPARAM lp) {
+        auto& s = *reinterpret_cast<TooltipSearch*>(lp);
+        wchar_t cls[64]{};
+        GetClassNameW(w, cls, 64);
+        if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+        wchar_t buffer[512]{};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = GetParent(s.control);
+        ti.uId = reinterpret_cast<UINT_PTR>(s.control);
+        ti.lpszText = buffer;
+        SendMessageW(w, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&ti));
+        s.text = buffer;
+        return s.text.empty();
     }
 
     // Keeps a picture of `hwnd` under the build's artifacts and checks it is not blank.

@@ -24,24 +24,25 @@ bool waitFor(const std::function<bool()>& pred, int ms = 10000) {
 }
 
 // The first visible top-level window of `thread` with the given caption.
+struct CaptionSearch {
+    const wchar_t* caption;
+    HWND found;
+};
+
+BOOL CALLBACK matchCaption(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<CaptionSearch*>(lp);
+    wchar_t text[64] = {};
+    InternalGetWindowText(h, text, 64);
+    if (IsWindowVisible(h) && wcscmp(text, s->caption) == 0) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND findWindowOf(DWORD thread, const wchar_t* caption) {
-    struct Search {
-        const wchar_t* caption;
-        HWND found;
-    } s{caption, nullptr};
-    EnumThreadWindows(
-        thread,
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t text[64] = {};
-            InternalGetWindowText(h, text, 64);
-            if (IsWindowVisible(h) && wcscmp(text, s->caption) == 0) {
-                s->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    CaptionSearch s{caption, nullptr};
+    EnumThreadWindows(thread, &matchCaption, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
@@ -64,21 +65,22 @@ HWND focusOf(DWORD thread) {
 }
 
 // True when some child of `box` shows `text`.
+struct TextSearch {
+    const wchar_t* text;
+    bool found;
+};
+
+BOOL CALLBACK matchText(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<TextSearch*>(lp);
+    wchar_t buf[128] = {};
+    InternalGetWindowText(h, buf, 128);
+    if (wcscmp(buf, s->text) == 0) s->found = true;
+    return !s->found;
+}
+
 bool showsText(HWND box, const wchar_t* text) {
-    struct Search {
-        const wchar_t* text;
-        bool found;
-    } s{text, false};
-    EnumChildWindows(
-        box,
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t buf[128] = {};
-            InternalGetWindowText(h, buf, 128);
-            if (wcscmp(buf, s->text) == 0) s->found = true;
-            return !s->found;
-        },
-        reinterpret_cast<LPARAM>(&s));
+    TextSearch s{text, false};
+    EnumChildWindows(box, &matchText, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
