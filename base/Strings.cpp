@@ -28,6 +28,11 @@ std::string narrow(UINT cp, std::wstring_view s) {
 
 std::wstring fromAnsi(std::string_view s) { return widen(CP_ACP, s); }
 std::string toAnsi(std::wstring_view s) { return narrow(CP_ACP, s); }
+std::optional<std::string> tryToAnsiExact(std::wstring_view s) {
+    std::string out = narrow(CP_ACP, s);
+    if (widen(CP_ACP, out) != s) return std::nullopt;
+    return out;
+}
 std::wstring fromUtf8(std::string_view s) { return widen(CP_UTF8, s); }
 std::string toUtf8(std::wstring_view s) { return narrow(CP_UTF8, s); }
 

@@ -1,5 +1,6 @@
 // String conversion at the edge between the wide inside and the 8-bit files, plus small text helpers.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,9 @@ namespace gv {
 // ANSI code page (CP_ACP) conversions: the INI file, the activity log and the settings file are 8-bit.
 std::wstring fromAnsi(std::string_view s);
 std::string toAnsi(std::wstring_view s);
+// The text in the ANSI code page only when every character survives the trip there and back;
+// toAnsi would put "?" or a look-alike in place of a character the code page lacks.
+std::optional<std::string> tryToAnsiExact(std::wstring_view s);
 std::wstring fromUtf8(std::string_view s);
 std::string toUtf8(std::wstring_view s);
 
