@@ -11,6 +11,7 @@
 #include <string>
 
 #include "MainWindowFixture.h"
+#include "base/Unique.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
 #include "tests/TestFiles.h"
@@ -120,6 +121,30 @@ void saveFigures() {
     for (std::size_t i = 0; i < WebSpyNode(tree)->childCount(); ++i)
         if (auto* r = WebSpyNode(tree)->child(i).dataAs<TSpyInfo>(); r && r->URLs.size() > 2) r->URLs.push_back(L"c.example");
     std::printf("%-48s %10.3f\n", "one more site in the 100,000-site group", seconds(saveNow));
+    deleteKeyTree(HKEY_USERS, L"GatevaneBench");
+
+    // The floor any save or load of such a list stands on: the bare registry calls, one per site,
+    // measured in the same run (the figures above move with the machine's load).
+    UniqueHKey key;
+    RegCreateKeyExW(HKEY_USERS, L"GatevaneBench\\Bare", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
+    const auto names = sites(100000);
+    const double write = seconds([&] {
+        for (const auto& n : names) RegSetValueExW(key.get(), n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
+    });
+    const double rewrite = seconds([&] {
+        for (const auto& n : names) RegSetValueExW(key.get(), n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
+    });
+    const double list = seconds([&] {
+        wchar_t name[64];
+        for (DWORD i = 0;; ++i) {
+            DWORD len = 64;
+            if (RegEnumValueW(key.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        }
+    });
+    std::printf("%-48s %10.3f\n", "bare calls: 100,000 values written", write);
+    std::printf("%-48s %10.3f\n", "bare calls: the same written again", rewrite);
+    std::printf("%-48s %10.3f\n", "bare calls: 100,000 values listed", list);
+    key.reset();
     deleteKeyTree(HKEY_USERS, L"GatevaneBench");
 }
 
