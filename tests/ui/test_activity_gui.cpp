@@ -5,8 +5,13 @@
 #include <windows.h>
 
 #include <fstream>
+#include <string>
+
+#include <shlwapi.h>
 
 #include "MainWindowFixture.h"
+#include "base/Strings.h"
+#include "config/engine/ActivityLogFile.h"
 #include "config/ui/pages/TUserLogTab.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
@@ -31,7 +36,7 @@ protected:
     void TearDown() override {
         SetFileDialogHook(nullptr);
         MainWindowTest::TearDown();
-        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log", L"\\other.log"}) DeleteFileW((dir_ + f).c_str());
+        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log", L"\\other.log", L"\\big.log"}) DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
     // The page shown for a record prepared as loading would give it.
@@ -46,6 +51,19 @@ protected:
         answer = path;
         click(IDC_LOGFILE_BROWSE);
     }
+    // The viewer on the shown log file, `act` run on it once it shows.
+    void inViewer(const std::function<void(HWND)>& act) {
+        DialogAnswer answer(L"View the Log File", act);
+        click(IDC_VIEWLOG);
+        EXPECT_TRUE(DialogAnswer::seen());
+    }
+    static void typeAtEnd(HWND dlg, const wchar_t* text) {
+        HWND memo = GetDlgItem(dlg, IDC_LOGMEMO);
+        const int end = GetWindowTextLengthW(memo);
+        SendMessageW(memo, EM_SETSEL, end, end);
+        SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    }
+    static void press(HWND dlg, int id) { SendMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
     std::wstring dir_;
     std::optional<std::wstring> answer;
     std::wstring lastFilter;
@@ -96,6 +114,50 @@ TEST_F(ActivityPageTest, WithLoggingOffAChosenNameIsOnlyShown) {
     selectNode(WebSpyIndex);
     selectNode(UserSettingsIndex + 1);
     EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), L"");
+}
+
+TEST_F(ActivityPageTest, TheShownNameChosenAgainWithLoggingOnIsStoredAndMade) {
+    // The name chosen while logging was off stays shown; the file dialog opens on it, so OK there
+    // gives the same name back.
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = L""; });
+    const std::wstring log = dir_ + L"\\new.log";
+    choose(log);
+    click(IDC_LOGUSER);
+    Modified = false;
+    choose(log);
+    EXPECT_EQ(record().LogFile, log);
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(fileText(log).find("[Web sites activity for the user : " + toAnsi(SelectedUser) + "]\r\nStartDate="), 0u);
+    EXPECT_EQ(page().logFileHint(), log);
+}
+
+TEST_F(ActivityPageTest, ANameLongerThan255CharactersIsRefusedWhole) {
+    const std::wstring old = dir_ + L"\\old.log";
+    std::ofstream(old.c_str(), std::ios::binary) << "kept\r\n";
+    openActivity([&](TUserLogTabInfo& r) {
+        r.LogUser = true;
+        r.LogFile = old;
+    });
+    Modified = false;
+    const std::wstring stem = dir_ + L"\\";
+    const std::wstring tooLong = stem + std::wstring(256 - stem.size() - 4, L'a') + L".log";
+    ASSERT_EQ(tooLong.size(), 256u);
+    choose(tooLong);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"The name of the log file can not be longer than 255 characters !");
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), old);
+    EXPECT_EQ(record().LogFile, old);
+    EXPECT_FALSE(Modified);
+    EXPECT_EQ(GetFileAttributesW(tooLong.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(tooLong.substr(0, 255).c_str()), INVALID_FILE_ATTRIBUTES) << "nor is a name cut short made";
+
+    // 255 characters still fit.
+    const std::wstring longest = tooLong.substr(0, 251) + L".log";
+    choose(longest);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(record().LogFile, longest);
+    EXPECT_EQ(fileText(longest).find("[Web sites activity for the user : "), 0u);
+    DeleteFileW(longest.c_str());
 }
 
 TEST_F(ActivityPageTest, ANameWithoutAFolderIsMadeAFullPathOnceAndAFailureKeepsTheOldName) {
@@ -162,6 +224,21 @@ TEST_F(ActivityPageTest, TheTwoIdleActionsExcludeEachOther) {
     type(IDC_INACTIVETIME, L"30");
     EXPECT_EQ(record().InActiveTime, 30);
     EXPECT_FALSE(IsWindowVisible(control(IDC_USERSCHECKBOX)));
+}
+
+TEST_F(ActivityPageTest, LeavingTheIdleTimeBoxShowsTheStoredMinutes) {
+    openActivity();
+    struct Case {
+        const wchar_t* typed;
+        int stored;
+    } cases[] = {{L"3", 5}, {L"", 5}, {L"300", 120}, {L"99999999999", 120}, {L"42", 42}};
+    for (const auto& c : cases) {
+        SetFocus(control(IDC_INACTIVETIME));
+        type(IDC_INACTIVETIME, c.typed);
+        SetFocus(control(IDC_LOGUSER));
+        EXPECT_EQ(record().InActiveTime, c.stored) << c.typed;
+        EXPECT_EQ(windowText(control(IDC_INACTIVETIME)), std::to_wstring(c.stored)) << c.typed;
+    }
 }
 
 TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
