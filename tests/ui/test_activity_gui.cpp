@@ -323,5 +323,93 @@ TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
     EXPECT_EQ(shown, L"");
 }
 
+TEST_F(ActivityPageTest, TheViewerShowsALogWithANulWholeAndSavesItBack) {
+    // A URL with a NUL, or a line half written when the machine stopped: the text box would end
+    // the text there, and Save would then cut the log.
+    const std::wstring log = dir_ + L"\\other.log";
+    constexpr char kLog[] = "KID,http://a.example/,1.1.2026,10:00:00\r\nKID,http://b\0.example/,1.1.2026,10:00:01\r\n\x01\x01\r\n"
+                            "KID,http://c.example/,1.1.2026,10:00:02\r\n";
+    const std::string bytes(kLog, sizeof kLog - 1);
+    writeFile(log, bytes);
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+    messages.yesNo = {true};
+    std::wstring shown;
+    inViewer([&](HWND dlg) {
+        shown = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+        typeAtEnd(dlg, L"checked\r\n");
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(shown, L"KID,http://a.example/,1.1.2026,10:00:00\r\nKID,http://b\x2400.example/,1.1.2026,10:00:01\r\n\x2401\x2401\r\n"
+                     L"KID,http://c.example/,1.1.2026,10:00:02\r\n");
+    EXPECT_EQ(fileText(log), bytes + "checked\r\n");
+}
+
+TEST_F(ActivityPageTest, TheViewerShowsTheEndOfALongLogAndSaveKeepsTheRest) {
+    const std::wstring log = dir_ + L"\\big.log";
+    std::string bytes = "[Web sites activity for the user : Kid]\r\nStartDate=1.1.2026\r\n";
+    for (int i = 0; bytes.size() < 3 * LogFileView::kShownBytes; ++i)
+        bytes.append("KID,http://site").append(std::to_string(i)).append(".example/page,1.1.2026,10:00:00\r\n");
+    writeFile(log, bytes);
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+
+    // Shown: the last whole lines, with a line above them that says how much comes before.
+    // Saved: the edited end after the part not shown, then what the helper appended meanwhile.
+    messages.yesNo = {true};
+    std::wstring shown, note;
+    bool noteShown = false;
+    const std::string late = "KID,http://late.example/,1.1.2026,11:00:00\r\n";
+    inViewer([&](HWND dlg) {
+        shown = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+        note = windowText(GetDlgItem(dlg, IDC_LOG_HIDDEN));
+        noteShown = IsWindowVisible(GetDlgItem(dlg, IDC_LOG_HIDDEN)) != FALSE;
+        screenshot(dlg, L"logviewer_long_log");
+        std::ofstream(log.c_str(), std::ios::binary | std::ios::app) << late;
+        typeAtEnd(dlg, L"checked\r\n");
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_LE(shown.size(), LogFileView::kShownBytes);
+    EXPECT_GT(shown.size(), LogFileView::kShownBytes - 100);
+    EXPECT_EQ(shown.substr(0, 15), L"KID,http://site");
+    const std::size_t hidden = bytes.size() - shown.size();
+    EXPECT_EQ(bytes.substr(hidden), toAnsi(shown));
+    wchar_t size[64]{};
+    StrFormatByteSizeW(static_cast<LONGLONG>(hidden), size, 64);
+    EXPECT_TRUE(noteShown);
+    EXPECT_EQ(note, std::wstring(size) + L" of earlier lines are not shown; Save keeps them.");
+    EXPECT_EQ(messages.captioned.size(), 0u);
+    EXPECT_TRUE(fileText(log) == bytes + "checked\r\n" + late) << "the log keeps its start and the late line";
+
+    // Rewritten by someone else while it is shown: Save writes nothing and stays possible.
+    messages.yesNo = {true};
+    bool saveStays = false;
+    inViewer([&](HWND dlg) {
+        writeFile(log, "other\r\n");
+        typeAtEnd(dlg, L"mine\r\n");
+        press(dlg, IDOK);
+        saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_EQ(messages.captioned.size(), 1u);
+    EXPECT_EQ(messages.captioned[0],
+              L"The log file has been emptied or rewritten since it was opened: it is not saved ! Close the viewer and open the log again."
+              L"|View the Log File");
+    EXPECT_TRUE(saveStays);
+    EXPECT_EQ(fileText(log), "other\r\n");
+
+    // Clear empties the whole log, the part not shown included.
+    writeFile(log, bytes);
+    messages.yesNo = {true};
+    inViewer([&](HWND dlg) {
+        press(dlg, IDC_LOG_CLEAR);
+        noteShown = IsWindowVisible(GetDlgItem(dlg, IDC_LOG_HIDDEN)) != FALSE;
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(noteShown);
+    EXPECT_EQ(fileText(log).size(), 0u);
+}
+
 }  // namespace
 }  // namespace gv::test
