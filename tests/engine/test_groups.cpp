@@ -256,7 +256,7 @@ TEST_F(GroupsTest, SavingATreeThatWasNeverLoadedClearsNothing) {
 // A save leaves a group alone only while its keys hold what the record says: every change of the
 // record, and every change made to the keys behind the program's back, makes it write the group
 // again, whether the program knew the group from its own save or from loading it.
-TEST_F(GroupsTest, AGroupIsWrittenAgainWhenitsRecordOrItsKeysChanged) {
+TEST_F(GroupsTest, AGroupIsWrittenAgainWhenItsRecordOrItsKeysChanged) {
     const std::wstring k = G + L"\\Kids";
     struct Case {
         const char* what;
@@ -320,4 +320,33 @@ TEST_F(GroupsTest, AnotherUsersGroupIsWrittenThoughTheRecordIsTheSame) {
     reg.closeKey();
     SelectedUser = user_;
     deleteKeyTree(HKEY_USERS, otherKey);
+}
+
+// Loading remembers a group only when its keys hold exactly what a save writes; anything more or
+// other is put right by the next save, though the record did not change.
+TEST_F(GroupsTest, AGroupLoadedFromIrregularKeysIsWrittenAtTheNextSave) {
+    const std::wstring k = G + L"\\Kids";
+    const std::function<void()> irregular[] = {
+        [&] { putNumber(k, L"Stray", 1); },
+        [&] { putString(k, L"Disallow", L"1"); },
+        [&] { RegDeleteKeyValueW(HKEY_USERS, userPath(k).c_str(), L"FinishMin"); },
+        [&] { putString(k + L"\\Extra", L"", L""); },
+        [&] { putString(k + L"\\URLs\\Sub", L"", L""); },
+    };
+    for (std::size_t i = 0; i < std::size(irregular); ++i) {
+        SCOPED_TRACE(i);
+        deleteKeyTree(HKEY_USERS, userPath(G));
+        LoadAll(tree_);
+        AddGroupNode(tree_, L"Kids", group({L"a.example"}));
+        ASSERT_TRUE(save());
+        irregular[i]();
+        LoadAll(tree_);
+        ASSERT_TRUE(save());
+        EXPECT_EQ(names(k, false).size(), 11u);
+        EXPECT_EQ(raw(k, L"Disallow")->type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_TRUE(raw(k, L"FinishMin"));
+        EXPECT_EQ(names(k, true), std::vector<std::wstring>{L"URLs"});
+        EXPECT_TRUE(names(k + L"\\URLs", true).empty());
+        EXPECT_EQ(names(k + L"\\URLs", false), std::vector<std::wstring>{L"a.example"});
+    }
 }
