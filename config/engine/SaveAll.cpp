@@ -254,7 +254,7 @@ bool writeGroup(GroupsWriter& w, const std::wstring& path, const TSpyInfo& r, co
 
 std::wstring readBlockedPagePath() {
     Reg.closeKey();
-    Reg.setRootKey(HKEY_LOCAL_MACHINE);
+    Reg.setMachineProgramRoot();
     std::wstring path;
     if (Reg.openKey(std::wstring(L"\\") + layout::kProgramKey, true))
         path = Reg.tryReadString(layout::kBlockPage).value_or(std::wstring());
