@@ -239,6 +239,28 @@ TEST_F(ModesTest, RegistrationThenRemoval) {
     EXPECT_FALSE(machineKeyExists());
 }
 
+// The shipped set as a 64-bit Windows runs it: the 32-bit program reaches the 64-bit regsvr32
+// through Sysnative for x64\gatevane.dll and uses its own for gatevane.dll. Shown in the 64-bit
+// prefix where it runs 32-bit programs and the i686 tree's shipped set is there.
+TEST_F(ModesTest, TheShipped32BitProgramRegistersBothLibrariesOn64BitWindows) {
+    if (!k64BitProcess) GTEST_SKIP() << "a 32-bit prefix is a 32-bit Windows";
+    const std::wstring shipped = env(L"GV_I686_OUT") + L"\\";
+    if (GetFileAttributesW((shipped + kLibrary64).c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no shipped set was built in the i686 tree";
+    if (!runs32BitPrograms()) GTEST_SKIP() << "this prefix runs no 32-bit programs";
+    for (const wchar_t* f : {L"gatevane.exe", kLibrary32, kLibrary64})
+        ASSERT_TRUE(CopyFileW((shipped + f).c_str(), (folder_ + f).c_str(), FALSE)) << toUtf8(f);
+
+    ASSERT_EQ(run(L"/I"), 0);
+    EXPECT_TRUE(waitFor([&] { return equalsNoCase(registeredLibrary(KEY_WOW64_64KEY), folder_ + kLibrary64); }))
+        << "64-bit view: " << toUtf8(registeredLibrary(KEY_WOW64_64KEY));
+    EXPECT_TRUE(waitFor([&] { return equalsNoCase(registeredLibrary(KEY_WOW64_32KEY), folder_ + kLibrary32); }))
+        << "32-bit view: " << toUtf8(registeredLibrary(KEY_WOW64_32KEY));
+    ASSERT_EQ(run(L"/U"), 0);
+    EXPECT_TRUE(waitFor([&] { return registeredLibrary(KEY_WOW64_64KEY).empty(); })) << "64-bit view";
+    EXPECT_TRUE(waitFor([&] { return registeredLibrary(KEY_WOW64_32KEY).empty(); })) << "32-bit view";
+}
+
 // Which registration program each library goes to, for every size of program and Windows that
 // this size of program can meet, with the platform facts replaced: fake system folders, each
 // holding a regsvr32.exe, and the programs recorded in place of being started.
