@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <urlmon.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <functional>
@@ -364,6 +366,30 @@ TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
     const auto after = test::listBoxRows(list);
     EXPECT_EQ(std::find(after.begin(), after.end(), site), after.end());
     EXPECT_FALSE(IsWindowEnabled(del));
+
+    // A wildcard site is listed as typed, puts the sites below it into the zone, and deletes.
+    const std::wstring wildcard = L"*.gvzonepage.example";
+    Microsoft::WRL::ComPtr<IInternetSecurityManager> manager;
+    ASSERT_HRESULT_SUCCEEDED(CoInternetCreateSecurityManager(nullptr, &manager, 0));
+    auto zoneOfSite = [&] {
+        DWORD zone = 0;
+        EXPECT_HRESULT_SUCCEEDED(manager->MapUrlToZone(L"http://www.gvzonepage.example/", &zone, 0));
+        return zone;
+    };
+    const DWORD before = zoneOfSite();
+    SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), wildcard.c_str());
+    SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
+    const auto withWildcard = test::listBoxRows(list);
+    const auto row = std::find(withWildcard.begin(), withWildcard.end(), wildcard);
+    ASSERT_NE(row, withWildcard.end());
+    EXPECT_EQ(zoneOfSite(), static_cast<DWORD>(URLZONE_UNTRUSTED));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row - withWildcard.begin()), 0);
+    SendMessageW(frm->currentPage()->body(), WM_COMMAND, MAKEWPARAM(IDC_SECZONE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendMessageW(del, BM_CLICK, 0, 0);
+    const auto withoutWildcard = test::listBoxRows(list);
+    EXPECT_EQ(std::find(withoutWildcard.begin(), withoutWildcard.end(), wildcard), withoutWildcard.end());
+    EXPECT_EQ(zoneOfSite(), before);
+    EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_FALSE(Modified);
     EXPECT_TRUE(messages.errors.empty());
     deleteKeyTree(HKEY_CURRENT_USER, domainKey);
