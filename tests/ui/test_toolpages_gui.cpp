@@ -403,6 +403,7 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     test::visit(upper, 2);
     SettingsStore->WriteNumber(settings::kTitleCol, 150);
     SettingsStore->WriteText(settings::kUrlCol, L"wide");
+    SettingsStore->WriteNumber(settings::kExpiresCol, 0);
     start();
     selectNode(ToolsIndex);
     clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * 1 + 1));
@@ -420,8 +421,9 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_URL)), a);
     EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_COUNT)), L"3");
     EXPECT_TRUE(IsWindowVisible(pageItem(IDC_URLHISTORY_TOTAL)));
-    const int widths[] = {100, 150, 200, 100, 100};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(ListView_GetColumnWidth(list, c), widths[c]) << "a width that is no number gives the default";
+    // A width that is no number gives the default, one below the smallest the smallest.
+    const int widths[] = {100, 150, 200, 100, 50};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(ListView_GetColumnWidth(list, c), widths[c]) << c;
     screenshot(L"url-history");
 
     SendMessageW(pageItem(IDC_URLHISTORY_GO), BM_CLICK, 0, 0);
@@ -440,6 +442,7 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     ListView_SetColumnWidth(list, 0, 130);
     selectNode(CookiesIndex);
     EXPECT_EQ(SettingsStore->ReadNumber(settings::kLastvisitedCol, 0), 130);
+    EXPECT_EQ(SettingsStore->ReadNumber(settings::kExpiresCol, 0), 50);
     selectNode(HistoryIndex);
     list = pageItem(IDC_URLHISTORY_LIST);
     EXPECT_EQ(ListView_GetColumnWidth(list, 0), 130);
