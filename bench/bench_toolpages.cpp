@@ -38,15 +38,6 @@ double seconds(F f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-bool writeBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD put = 0;
-    const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
-    CloseHandle(h);
-    return ok;
-}
-
 HWND pageItem(TMainFrm& frm, int id) { return GetDlgItem(frm.currentPage()->body(), id); }
 
 void click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
@@ -68,7 +59,7 @@ void benchCookies(TMainFrm& frm, const std::wstring& folder) {
     std::string big;
     big.reserve(kBigCookieBytes);
     while (big.size() < kBigCookieBytes) big += "name\nvalue-of-a-very-long-cookie-line\nsite.example/\n1536\n*\n";
-    writeBytes(folder + L"\\bench@big.txt", big);
+    test::writeFile(folder + L"\\bench@big.txt", big);
     test::showNodePage(frm, ToolsIndex);
     test::showNodePage(frm, CookiesIndex);
     list = pageItem(frm, IDC_COOKIES_LIST);
@@ -119,12 +110,9 @@ int wmain(int argc, wchar_t** argv) {
     auto globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_bench_toolpages.dat");
     deleteKeyTree(HKEY_USERS, kUserKey);
 
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"gv_bench_cookies_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring folder = test::scratchFolder(L"gv_bench_cookies_");
     for (int i = 0; i < kCookies; ++i)
-        writeBytes(folder + L"\\bench@site" + std::to_wstring(i) + L".txt", "id\n" + std::to_string(i) + "\nsite.example/\n1536\n");
+        test::writeFile(folder + L"\\bench@site" + std::to_wstring(i) + L".txt", "id\n" + std::to_string(i) + "\nsite.example/\n1536\n");
     {
         Registry r;
         r.setRootKey(HKEY_USERS);
@@ -144,14 +132,7 @@ int wmain(int argc, wchar_t** argv) {
     if (only != L"cookies") benchHistory(*frm);
     frm.reset();
 
-    WIN32_FIND_DATAW fd{};
-    HANDLE find = FindFirstFileW((folder + L"\\*.txt").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-        do DeleteFileW((folder + L"\\" + fd.cFileName).c_str());
-        while (FindNextFileW(find, &fd));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
+    test::removeScratchFolder(folder);
     Reg.closeKey();
     deleteKeyTree(HKEY_USERS, kUserKey);
     globals.reset();

@@ -86,14 +86,7 @@ protected:
     }
     void TearDown() override {
         frm.reset();
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
+        test::removeScratchFolder(dir);
         globals.reset();
         Reg.closeKey();
         deleteKeyTree(HKEY_USERS, kUserKey);
