@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "base/Files.h"
+#include "base/Unique.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
@@ -246,6 +248,33 @@ TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice)
     SendMessageW(pageItem(IDC_TYPEDURL_CLEAR), BM_CLICK, 0, 0);
     selectNode(CookiesIndex);
     EXPECT_TRUE(valueNames(L"Software\\Gatevane").empty());
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+// Another program removes the typed-address key while "Delete All" runs (its first deletion
+// wakes the remover): the deletions after that fail, and the list shows what the registry then
+// holds, which is nothing, not the old rows.
+TEST_F(ToolPagesTest, TypedAddressDeleteAllShowsWhatTheRegistryHoldsAfterFailedDeletions) {
+    const std::wstring typed = L"Software\\Microsoft\\Internet Explorer\\TypedUrls";
+    const std::wstring typedKey = std::wstring(kUserKey) + L"\\" + typed;
+    for (int i = 0; i < 2000; ++i) putUserString(typed, L"url" + std::to_wstring(i), L"http://site" + std::to_wstring(i) + L".example/");
+    start();
+    selectNode(TypedUrlsIndex);
+    HWND list = pageItem(IDC_TYPEDURL_LIST);
+    ASSERT_EQ(test::listBoxRows(list).size(), 2000u);
+    UniqueHKey watched;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, typedKey.c_str(), 0, KEY_NOTIFY, watched.put()), ERROR_SUCCESS);
+    UniqueHandle changed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_EQ(RegNotifyChangeKeyValue(watched.get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.get(), TRUE), ERROR_SUCCESS);
+    std::thread remover([&] {
+        // The key goes with its values still in it: the page's later deletions meet a deleted key.
+        if (WaitForSingleObject(changed.get(), 10000) == WAIT_OBJECT_0) RegDeleteKeyW(HKEY_USERS, typedKey.c_str());
+    });
+    SendMessageW(pageItem(IDC_TYPEDURL_DELETEALL), BM_CLICK, 0, 0);
+    remover.join();
+    EXPECT_TRUE(test::listBoxRows(list).empty());
+    UniqueHKey gone;
+    EXPECT_NE(RegOpenKeyExW(HKEY_USERS, typedKey.c_str(), 0, KEY_READ, gone.put()), ERROR_SUCCESS);
     EXPECT_TRUE(messages.errors.empty());
 }
 
