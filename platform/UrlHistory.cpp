@@ -67,7 +67,8 @@ public:
         forEachCacheEntry([&](const INTERNET_CACHE_ENTRY_INFOW& info) {
             if (!isVisited(info)) return;
             UrlHistoryEntry e;
-            e.url = addressOf(info.lpszSourceUrlName);
+            e.storeKey = info.lpszSourceUrlName;
+            e.url = addressOf(e.storeKey);
             e.lastVisited = FileTimeToLocalOleDate(info.LastAccessTime);
             e.lastUpdated = FileTimeToLocalOleDate(info.LastModifiedTime);
             e.expires = FileTimeToLocalOleDate(info.ExpireTime);
@@ -75,20 +76,16 @@ public:
         });
         return S_OK;
     }
-    HRESULT deleteUrl(const std::wstring& url) override {
-        return deleteWhere([&](const std::wstring& name) { return addressOf(name) == url; });
+    // The cache finds an entry by its name at once; a search by address would walk it all.
+    HRESULT deleteEntry(const UrlHistoryEntry& entry) override {
+        if (entry.storeKey.empty()) return E_INVALIDARG;
+        return DeleteUrlCacheEntryW(entry.storeKey.c_str()) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
     }
-    HRESULT clear() override {
-        return deleteWhere([](const std::wstring&) { return true; });
-    }
-
-private:
     // Names first: the walk must not run over entries it deletes.
-    template <class P>
-    HRESULT deleteWhere(P&& wanted) {
+    HRESULT clear() override {
         std::vector<std::wstring> names;
         forEachCacheEntry([&](const INTERNET_CACHE_ENTRY_INFOW& info) {
-            if (isVisited(info) && wanted(std::wstring(info.lpszSourceUrlName))) names.emplace_back(info.lpszSourceUrlName);
+            if (isVisited(info)) names.emplace_back(info.lpszSourceUrlName);
         });
         HRESULT hr = S_OK;
         for (const auto& n : names)
@@ -127,9 +124,10 @@ public:
         }
         return S_OK;
     }
-    HRESULT deleteUrl(const std::wstring& url) override {
-        const HRESULT hr = store_ ? store_->DeleteUrl(url.c_str(), 0) : E_NOTIMPL;
-        return hr == E_NOTIMPL ? cache_.deleteUrl(url) : hr;
+    // An entry with a cache name came from the cache; the browser's store deletes by address.
+    HRESULT deleteEntry(const UrlHistoryEntry& entry) override {
+        if (!entry.storeKey.empty() || !store_) return cache_.deleteEntry(entry);
+        return store_->DeleteUrl(entry.url.c_str(), 0);
     }
     HRESULT clear() override {
         const HRESULT hr = store_ ? store_->ClearHistory() : E_NOTIMPL;
@@ -188,8 +186,16 @@ int TUrlHistory::DeleteUrls() {
     for (const auto& e : all) {
         bool deleteIt = false;
         if (OnDelete) OnDelete(e, deleteIt);
-        if (deleteIt && SUCCEEDED(store_->deleteUrl(e.url))) ++deleted;
+        if (deleteIt && SUCCEEDED(store_->deleteEntry(e))) ++deleted;
     }
+    return deleted;
+}
+
+int TUrlHistory::DeleteUrl(const std::wstring& url) {
+    if (!store_) return 0;
+    int deleted = 0;
+    for (const auto& e : items_)
+        if (e.url == url && SUCCEEDED(store_->deleteEntry(e))) ++deleted;
     return deleted;
 }
 

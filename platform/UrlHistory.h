@@ -20,15 +20,19 @@ struct UrlHistoryEntry {
     double lastVisited = 0;
     double lastUpdated = 0;
     double expires = 0;
+    // How the store finds the entry again without a search: the URL cache's name of the entry;
+    // empty for the browser's store, which deletes by address.
+    std::wstring storeKey;
 };
 
 // Where the entries come from.
 class UrlHistoryStore {
 public:
     virtual ~UrlHistoryStore() = default;
+    // One walk of the whole history.
     virtual HRESULT enumerate(std::vector<UrlHistoryEntry>& entries) = 0;
-    // Deletes every entry of exactly that address.
-    virtual HRESULT deleteUrl(const std::wstring& url) = 0;
+    // Deletes one entry as enumerate gave it, without walking the history.
+    virtual HRESULT deleteEntry(const UrlHistoryEntry& entry) = 0;
     virtual HRESULT clear() = 0;
 };
 
@@ -48,10 +52,13 @@ public:
     int Enumerate();
     const std::vector<UrlHistoryEntry>& Items() const noexcept { return items_; }
 
-    // Asked for every entry of the history; setting the flag deletes the entry's address.
+    // Asked for every entry of the history; setting the flag deletes the entry.
     std::function<void(const UrlHistoryEntry& entry, bool& deleteIt)> OnDelete;
-    // Walks the whole history again; the number of addresses deleted.
+    // Walks the whole history once more, deleting each entry as it is flagged; the number deleted.
     int DeleteUrls();
+    // Deletes every entry of exactly `url` (case counts) among those of the last Enumerate,
+    // each as the store knows it, without walking the history; the number deleted. Items() stays.
+    int DeleteUrl(const std::wstring& url);
     // Empties the whole history.
     void ClearHistory();
 

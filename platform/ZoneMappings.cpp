@@ -25,8 +25,13 @@ bool validScheme(const std::wstring& scheme) {
     return true;
 }
 
+// A domain key's own value covers the domain and every site below it, so it is listed as the
+// wildcard that says so; a name without a dot ("localhost") has no sites below it.
 std::wstring patternOf(const std::wstring& scheme, const std::wstring& domain, const std::wstring& sub) {
-    std::wstring host = sub.empty() ? domain : sub + L"." + domain;
+    std::wstring host;
+    if (!sub.empty()) host = sub + L"." + domain;
+    else if (domain.find(L'.') != std::wstring::npos) host = L"*." + domain;
+    else host = domain;
     return scheme == L"*" ? host : scheme + L"://" + host;
 }
 
@@ -173,6 +178,10 @@ std::optional<ZonePatternKey> ParseZonePattern(const std::wstring& pattern) {
         if (!part.empty()) part += L'.';
         part += labels[i];
     }
+    // A lone "*" before the domain is the domain's own key, as the platform lays it out: the
+    // security manager's MapUrlToZone gives that key's value to the domain and every site below
+    // it, and takes no subkey named "*" for a wildcard.
+    if (key.sub == L"*") key.sub.clear();
     return key;
 }
 

@@ -30,9 +30,11 @@ public:
 std::unique_ptr<ZoneMappings> CreateZoneMappings(IInternetSecurityManager& securityManager, IInternetZoneManager* zoneManager);
 
 // A site pattern ("[scheme://]host", host possibly beginning with "*.") split the way the domain
-// keys hold it: Domains\<domain>[\<sub>], value <scheme> ("*" for any). Nothing for a pattern that
-// is no plain host name (empty labels, path parts, "\", blanks or control characters), so no
-// pattern makes a key outside the domain keys.
+// keys hold it: Domains\<domain>[\<sub>], value <scheme> ("*" for any). The domain's own key
+// (no <sub>) covers the domain and every site below it: "*.<domain>" and "<domain>" both name it,
+// and it is listed as "*.<domain>". Nothing for a pattern that is no plain host name (empty
+// labels, path parts, "\", blanks or control characters), so no pattern makes a key outside the
+// domain keys.
 struct ZonePatternKey {
     std::wstring scheme;
     std::wstring domain;

@@ -18,6 +18,18 @@ inline std::wstring scratchFolder(const wchar_t* tag) {
     return dir;
 }
 
+// Deletes the files of a scratch folder, then the folder itself.
+inline void removeScratchFolder(const std::wstring& dir) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
+        while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
 // The bytes of a file as they are on disk; empty when it cannot be read.
 inline std::string fileText(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);

@@ -15,6 +15,16 @@ namespace {
 constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kCookiesValue[] = L"Cookies";
 
+// Whether the last byte of `bytes` opens a double-byte character of the ANSI code page.
+bool endsInLeadByte(const std::string& bytes) {
+    bool lead = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        lead = IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) != FALSE;
+        if (lead) ++i;
+    }
+    return lead;
+}
+
 }  // namespace
 
 std::wstring GetCookiesFolder() {
@@ -49,14 +59,20 @@ std::wstring CookieFileText(const std::wstring& folder, std::wstring_view name) 
     UniqueFile file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return win32ErrorText(GetLastError());
-    std::string bytes;
-    char buf[4096];
-    DWORD got = 0;
-    for (;;) {
-        if (!ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) return win32ErrorText(GetLastError());
+    // One byte past the limit tells whether there is more.
+    std::string bytes(kCookieTextLimit + 1, '\0');
+    size_t have = 0;
+    while (have < bytes.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have), &got, nullptr))
+            return win32ErrorText(GetLastError());
         if (got == 0) break;
-        bytes.append(buf, got);
+        have += got;
     }
+    const bool cut = have > kCookieTextLimit;
+    bytes.resize(cut ? kCookieTextLimit : have);
+    // A double-byte character cut in two would turn into a stray one.
+    if (cut && endsInLeadByte(bytes)) bytes.pop_back();
     // The content box shows lines only when they end in CR LF.
     std::wstring text;
     const std::wstring raw = fromAnsi(bytes);
@@ -65,6 +81,7 @@ std::wstring CookieFileText(const std::wstring& folder, std::wstring_view name) 
         if (raw[i] == L'\n' && (i == 0 || raw[i - 1] != L'\r')) text += L'\r';
         text += raw[i];
     }
+    if (cut) text += kCookieTextCutNote;
     return text;
 }
 

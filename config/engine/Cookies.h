@@ -2,6 +2,7 @@
 // one. Nothing here ever builds a path from an empty folder (it would point at the current folder
 // or a drive's root), and only plain file names inside the folder are read or deleted.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,14 @@ std::vector<std::wstring> ListCookieFiles(const std::wstring& folder);
 // separator, drive or parent reference); nullopt otherwise.
 std::optional<std::wstring> CookieFilePath(const std::wstring& folder, std::wstring_view name);
 
-// The file's text for the content box (8-bit, line ends made CR LF); when the file cannot be
-// read, the system's text of the error instead.
+// Cookies are small; of a larger file the content box shows the first bytes only, followed by
+// a line that says so, and never waits for the whole file.
+inline constexpr size_t kCookieTextLimit = 64 * 1024;
+inline constexpr wchar_t kCookieTextCutNote[] = L"\r\n\r\n(This cookie is longer than 64 KB: only its first 64 KB are shown.)";
+
+// The file's text for the content box (8-bit, line ends made CR LF), at most its first
+// kCookieTextLimit bytes and then kCookieTextCutNote; when the file cannot be read, the system's
+// text of the error instead.
 std::wstring CookieFileText(const std::wstring& folder, std::wstring_view name);
 
 // Deletes the file `name` inside `folder`; false when refused or the deletion failed.

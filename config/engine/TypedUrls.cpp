@@ -16,15 +16,20 @@ bool openTypedUrls(Registry& reg) {
     return reg.openKey(where.path, false);
 }
 
-}  // namespace
-
-std::vector<std::wstring> ReadTypedUrls() {
+// The text data of the open key's string values, in the registry's order.
+std::vector<std::wstring> addressesOf(const Registry& reg) {
     std::vector<std::wstring> urls;
-    Registry reg;
-    if (!openTypedUrls(reg)) return urls;
     for (const auto& name : reg.valueNames())
         if (auto data = reg.tryReadString(name)) urls.push_back(std::move(*data));
     return urls;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ReadTypedUrls() {
+    Registry reg;
+    if (!openTypedUrls(reg)) return {};
+    return addressesOf(reg);
 }
 
 std::vector<std::wstring> RunningUserTypedUrls() {
@@ -49,14 +54,13 @@ bool DeleteTypedUrl(std::wstring_view address) {
     return false;
 }
 
-bool DeleteAllTypedUrls() {
+std::optional<std::vector<std::wstring>> DeleteAllTypedUrls(const TypedUrlDeleter& deleteValue) {
     Registry reg;
-    if (!openTypedUrls(reg)) return false;
+    if (!openTypedUrls(reg)) return std::nullopt;
     // Names first: deleting while enumerating would skip values.
     const std::vector<std::wstring> names = reg.valueNames();
-    bool all = true;
-    for (const auto& name : names) all = reg.deleteValue(name) && all;
-    return all;
+    for (const auto& name : names) (void)(deleteValue ? deleteValue(reg, name) : reg.deleteValue(name));
+    return addressesOf(reg);
 }
 
 std::optional<bool> ReadClearTypedUrl() {

@@ -2,12 +2,15 @@
 // choice (ClearTypedURL in the user's program key, acted on by the browser helper). Deletions act
 // on the registry at once. Main thread of gatevane.exe; never shows a message.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gv {
+
+class Registry;
 
 // The addresses in the registry's order: the text data of every string value. A missing key
 // gives an empty list and is not created; values of other types are passed over.
@@ -23,9 +26,13 @@ std::vector<std::wstring> RunningUserTypedUrls();
 // matched.
 bool DeleteTypedUrl(std::wstring_view address);
 
+// Deletes one value of the open typed-address key; false when the deletion failed.
+using TypedUrlDeleter = std::function<bool(Registry& key, const std::wstring& name)>;
+
 // Deletes every value of the key, whose names are all taken before the first deletion; the key
-// stays. False when the key does not open.
-bool DeleteAllTypedUrls();
+// stays. Gives the addresses the key holds afterwards, read again, so that a value whose
+// deletion failed is still listed; nullopt when the key does not open. `deleteValue` replaces the registry's own deletion (tests make one fail).
+std::optional<std::vector<std::wstring>> DeleteAllTypedUrls(const TypedUrlDeleter& deleteValue = {});
 
 // Whether ClearTypedURL exists in the user's program key (created when missing); nullopt when
 // that key can be neither opened nor created.

@@ -21,7 +21,8 @@ inline constexpr std::array<UrlHistoryColumn, 5> kUrlHistoryColumns = {{
     {L"Expires", 50, settings::kExpiresCol, settings::kDefaultExpiresCol},
 }};
 
-// The stored width of `column`; its default when absent, blank or not a number.
+// The stored width of `column`, never below its smallest width; its default when absent, blank
+// or not a number.
 int ReadColumnWidth(const TEncriptor& store, const UrlHistoryColumn& column);
 
 }  // namespace gv

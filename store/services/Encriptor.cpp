@@ -218,6 +218,16 @@ bool TEncriptor::SaveFile() {
     return replaceFile(fileName_, content, lastError_);
 }
 
+bool TEncriptor::WriteTextAndSave(std::wstring_view name, std::wstring_view value) {
+    std::vector<std::wstring> before = list_;
+    const bool changedBefore = changed_;
+    WriteText(name, value);
+    if (UpdateFile(true)) return true;
+    list_ = std::move(before);
+    changed_ = changedBefore;
+    return false;
+}
+
 bool TEncriptor::UpdateFile(bool force) {
     if (!force && !changed_) return false;
     if (loadError_ != ERROR_SUCCESS) {

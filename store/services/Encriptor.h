@@ -67,6 +67,9 @@ public:
     // Adds, changes or (empty value) removes the first entry of `name` (case-insensitive);
     // sets Changed when the list changed. Never saves.
     void WriteText(std::wstring_view name, std::wstring_view value);
+    // WriteText, then UpdateFile(true). When the save fails, the list and Changed return to what
+    // they were, so no later save writes the refused value. True when the file was written.
+    [[nodiscard]] bool WriteTextAndSave(std::wstring_view name, std::wstring_view value);
     void WriteNumber(std::wstring_view name, int value);
     void WriteFlag(std::wstring_view name, bool value);
 

@@ -84,6 +84,20 @@ TEST_F(CookiesTest, OnlyPlainNamesInsideTheFolderAreReadOrDeleted) {
     EXPECT_EQ(CookieFileText(folder, L"a.txt"), win32ErrorText(ERROR_FILE_NOT_FOUND)) << "the error text stands in the box";
 }
 
+// Cookies are small: of a larger file the box shows the first 64 KB and says that it is cut.
+TEST_F(CookiesTest, OfALargeFileOnlyTheFirst64KBAreShownAndTheCutIsSaid) {
+    for (const size_t size : {kCookieTextLimit, kCookieTextLimit + 1, size_t{10} << 20}) {
+        std::string content(size, 'c');
+        for (size_t i = 99; i < size; i += 100) content[i] = '\n';
+        file(L"a.txt", content);
+        const bool cut = size > kCookieTextLimit;
+        std::wstring expected;
+        for (char ch : content.substr(0, kCookieTextLimit)) expected += ch == '\n' ? std::wstring(L"\r\n") : std::wstring(1, ch);
+        if (cut) expected += kCookieTextCutNote;
+        EXPECT_EQ(CookieFileText(folder, L"a.txt"), expected) << size;
+    }
+}
+
 TEST(CookieSearch, FindsTheFirstRowContainingTheTextWithoutCaseOfAsciiLetters) {
     const std::vector<std::wstring> rows = {L"bob@ADS.txt", L"bob@news.txt", L"bob@ads2.txt"};
     struct Case {

@@ -43,14 +43,7 @@ protected:
         LoadAll(tree_);
     }
     void TearDown() override {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do DeleteFileW((dir_ + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir_.c_str());
+        gv::test::removeScratchFolder(dir_);
         EngineTest::TearDown();
     }
     std::vector<std::wstring> folderFiles() const {

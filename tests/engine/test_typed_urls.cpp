@@ -41,15 +41,23 @@ TEST_F(TypedUrlsTest, DeleteTakesOnlyTheFirstExactMatch) {
 
 TEST_F(TypedUrlsTest, DeleteAllEmptiesTheKeyAndKeepsIt) {
     fill();
-    EXPECT_TRUE(DeleteAllTypedUrls());
+    EXPECT_EQ(DeleteAllTypedUrls(), std::optional<std::vector<std::wstring>>(std::vector<std::wstring>{}));
     EXPECT_TRUE(keyExists(kTyped));
     EXPECT_TRUE(names(kTyped, false).empty()) << "every value went, none was skipped while deleting";
+}
+
+// The list then shows what the registry holds: the address whose deletion failed, and no other.
+TEST_F(TypedUrlsTest, DeleteAllGivesWhatAFailedDeletionLeft) {
+    fill();
+    const auto left = DeleteAllTypedUrls([](Registry& key, const std::wstring& name) { return name != L"url2" && key.deleteValue(name); });
+    EXPECT_EQ(left, std::optional<std::vector<std::wstring>>(std::vector<std::wstring>{L"http://b.example/"}));
+    EXPECT_EQ(names(kTyped, false), std::vector<std::wstring>{L"url2"});
 }
 
 TEST_F(TypedUrlsTest, AMissingKeyGivesNothingAndIsNotCreated) {
     EXPECT_TRUE(ReadTypedUrls().empty());
     EXPECT_FALSE(DeleteTypedUrl(L"http://a.example/"));
-    EXPECT_FALSE(DeleteAllTypedUrls());
+    EXPECT_EQ(DeleteAllTypedUrls(), std::nullopt);
     EXPECT_FALSE(keyExists(kTyped));
 }
 

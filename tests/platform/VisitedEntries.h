@@ -9,9 +9,9 @@
 
 namespace gv::test {
 
-// A visited entry whose last visit lies `daysAgo` days back.
-inline void visit(const std::wstring& url, int daysAgo) {
-    const std::wstring name = L"Visited: gvtest@" + url;
+// A visited entry of `user` whose last visit lies `daysAgo` days back.
+inline void visit(const std::wstring& url, int daysAgo, const std::wstring& user = L"gvtest") {
+    const std::wstring name = L"Visited: " + user + L"@" + url;
     FILETIME none{};
     // Wine opens the cache's containers lazily; while another process of the prefix is setting
     // them up, a first commit can fail with ERROR_FILE_NOT_FOUND. A few tries ride that out.

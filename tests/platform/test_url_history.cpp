@@ -8,7 +8,9 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/UrlHistory.h"
@@ -57,13 +59,60 @@ TEST_F(UrlHistoryTest, ListsEarliestVisitFirstAndDeletesExactlyTheAddress) {
     const auto first = std::find_if(h.Items().begin(), h.Items().end(), [&](const UrlHistoryEntry& e) { return e.url == a; });
     EXPECT_GT(first->lastVisited, 0.0);
 
-    h.OnDelete = [&](const UrlHistoryEntry& e, bool& del) { del = e.url == a; };
-    EXPECT_GE(h.DeleteUrls(), 1);
+    visit(a, 4, L"gvother");
+    h.Enumerate();
+    ASSERT_EQ(mine(h), (std::vector<std::wstring>{a, a, upper, b}));
+    EXPECT_EQ(h.DeleteUrl(a), 2) << "every entry of the address goes";
     h.Enumerate();
     EXPECT_EQ(mine(h), (std::vector<std::wstring>{upper, b})) << "an address differing only in case stays";
+    h.OnDelete = [&](const UrlHistoryEntry& e, bool& del) { del = e.url == b; };
+    EXPECT_EQ(h.DeleteUrls(), 1);
+    h.Enumerate();
+    EXPECT_EQ(mine(h), std::vector<std::wstring>{upper});
 
     h.ClearHistory();
     EXPECT_EQ(h.Enumerate(), 0) << "nothing is left after clearing";
+}
+
+// A store that counts its walks and records which entries it is asked to delete.
+class CountingStore final : public UrlHistoryStore {
+public:
+    std::vector<UrlHistoryEntry> entries;
+    int walks = 0;
+    std::vector<std::wstring> deleted;
+    HRESULT enumerate(std::vector<UrlHistoryEntry>& out) override {
+        ++walks;
+        out.insert(out.end(), entries.begin(), entries.end());
+        return S_OK;
+    }
+    HRESULT deleteEntry(const UrlHistoryEntry& e) override {
+        deleted.push_back(e.storeKey);
+        return S_OK;
+    }
+    HRESULT clear() override { return S_OK; }
+};
+
+// Deleting an address that the last listing showed walks the history no more; the delete pass
+// walks it once. Every entry of exactly that address goes.
+TEST(UrlHistoryWalks, DeletingAListedAddressWalksNothingAndTheDeletePassWalksOnce) {
+    auto owned = std::make_unique<CountingStore>();
+    CountingStore& store = *owned;
+    const std::wstring a = L"http://a.example/", b = L"http://b.example/", upper = L"http://A.example/";
+    for (const auto& [url, key] : {std::pair{a, L"k1"}, std::pair{b, L"k2"}, std::pair{a, L"k3"}, std::pair{upper, L"k4"}}) {
+        UrlHistoryEntry e;
+        e.url = url;
+        e.storeKey = key;
+        store.entries.push_back(e);
+    }
+    TUrlHistory h(std::move(owned));
+    ASSERT_EQ(h.Enumerate(), 4);
+    EXPECT_EQ(h.DeleteUrl(a), 2);
+    EXPECT_EQ(store.walks, 1) << "no walk beyond the listing";
+    EXPECT_EQ(store.deleted, (std::vector<std::wstring>{L"k1", L"k3"}));
+    h.OnDelete = [&](const UrlHistoryEntry& e, bool& del) { del = e.url == b; };
+    EXPECT_EQ(h.DeleteUrls(), 1);
+    EXPECT_EQ(store.walks, 2);
+    EXPECT_EQ(store.deleted, (std::vector<std::wstring>{L"k1", L"k3", L"k2"}));
 }
 
 TEST(UrlHistoryDates, TheLocaleWritesTheDateAndTheTimeUnlessMidnight) {

@@ -80,6 +80,37 @@ TEST_F(ZoneMappingsTest, AddListAndDeleteASiteAsTheSecurityManagerSeesIt) {
         << "keys left empty are removed";
 }
 
+// "*.<domain>" is the domain's own key: the security manager then puts the domain and every site
+// below it into the zone (a subkey "*" it would pass over). "<domain>" names the same mapping.
+TEST_F(ZoneMappingsTest, AWildcardSiteTakesTheDomainAndEverySiteBelowItIntoTheZone) {
+    const std::wstring d = kDomain;
+    const std::wstring www = L"http://www." + d + L"/", bare = L"http://" + d + L"/", deep = L"https://a.b." + d + L"/";
+    const DWORD before = zoneOf(www.c_str());
+    ASSERT_NE(before, static_cast<DWORD>(URLZONE_UNTRUSTED));
+    struct Case {
+        std::wstring pattern;
+        bool https;  // whether an https site below the domain is covered too
+    } cases[] = {{L"*." + d, true}, {L"http://*." + d, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern.begin(), c.pattern.end()));
+        ASSERT_EQ(mappings->setMapping(URLZONE_UNTRUSTED, c.pattern, SZM_CREATE), S_OK);
+        EXPECT_EQ(listed(URLZONE_UNTRUSTED), std::vector<std::wstring>{c.pattern});
+        EXPECT_EQ(zoneOf(www.c_str()), static_cast<DWORD>(URLZONE_UNTRUSTED));
+        EXPECT_EQ(zoneOf(bare.c_str()), static_cast<DWORD>(URLZONE_UNTRUSTED));
+        EXPECT_EQ(zoneOf(deep.c_str()) == static_cast<DWORD>(URLZONE_UNTRUSTED), c.https);
+        const std::wstring sameMapping = c.https ? d : L"http://" + d;
+        EXPECT_EQ(mappings->setMapping(URLZONE_UNTRUSTED, sameMapping, SZM_CREATE), E_FAIL) << "the domain names the same mapping";
+        EXPECT_EQ(mappings->setMapping(URLZONE_INTRANET, c.pattern, SZM_CREATE), HRESULT_FROM_WIN32(ERROR_FILE_EXISTS));
+
+        EXPECT_EQ(mappings->setMapping(URLZONE_UNTRUSTED, c.pattern, SZM_DELETE), S_OK);
+        EXPECT_TRUE(listed(URLZONE_UNTRUSTED).empty());
+        EXPECT_EQ(zoneOf(www.c_str()), before);
+        UniqueHKey gone;
+        EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(kZoneMapDomainsKey) + L"\\" + d).c_str(), 0, KEY_READ, gone.put()),
+                  ERROR_SUCCESS);
+    }
+}
+
 TEST_F(ZoneMappingsTest, AZoneThatRequiresVerificationRefusesSitesWithoutSsl) {
     ZONEATTRIBUTES attrs{};
     attrs.cbSize = sizeof attrs;
@@ -108,7 +139,8 @@ TEST_F(ZoneMappingsTest, PatternsThatAreNoPlainHostAreRefusedAndWriteNothing) {
         const wchar_t* sub;
     } cases[] = {
         {L"example.com", L"*", L"example.com", L""},
-        {L"*.example.com", L"*", L"example.com", L"*"},
+        {L"*.example.com", L"*", L"example.com", L""},
+        {L"http://*.b.example.com", L"http", L"example.com", L"*.b"},
         {L"https://a.b.example.com/", L"https", L"example.com", L"a.b"},
         {L"localhost", L"*", L"localhost", L""},
     };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "UiTestSupport.h"
+#include "base/Unique.h"
 #include "config/engine/Exchange.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/ui/MainFrm.h"
@@ -85,14 +86,7 @@ protected:
     }
     void TearDown() override {
         frm.reset();
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
+        test::removeScratchFolder(dir);
         globals.reset();
         Reg.closeKey();
         deleteKeyTree(HKEY_USERS, kUserKey);
@@ -242,6 +236,32 @@ TEST_F(DialogsTest, ThePasswordIsKeptAsASaltedHashAndTwoEmptyEntriesRemoveIt) {
                                    {L"Administrator Password", [](HWND d) { click(d, IDOK); }}}));
     EXPECT_EQ(storedPassword(), L"") << "two empty entries remove the password";
     EXPECT_TRUE(CheckAdminPassword()) << "no password: start-up asks for none";
+}
+
+// A password whose save is refused never takes effect: the store keeps the one it had, and the
+// next save of the settings file (a column width here) writes that one.
+TEST_F(DialogsTest, ARefusedPasswordLeavesTheOldOneForEveryLaterSave) {
+    const auto old = tryMakeAdminPasswordHash(L"Old");
+    ASSERT_TRUE(old.has_value());
+    SettingsStore->WriteText(settings::kAdminPass, *old);
+    ASSERT_TRUE(SettingsStore->UpdateFile(true));
+    {
+        // Another program holds the file open without sharing: the save cannot replace it.
+        UniqueFile held(CreateFileW(globals->storePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        ASSERT_TRUE(DialogDriver::run(frm->hwnd(), ID_CMD_PASSWORD, L"Administrator Password", [](HWND d) {
+            SetDlgItemTextW(d, IDC_ADMINPASS_ENTER, L"New");
+            SetDlgItemTextW(d, IDC_ADMINPASS_CONFIRM, L"New");
+            click(d, IDOK);
+        }));
+    }
+    EXPECT_EQ(messages.errors, std::vector<std::wstring>{kCannotStorePasswordMsg});
+    EXPECT_EQ(SettingsStore->ReadText(settings::kAdminPass, L""), *old);
+    SettingsStore->WriteNumber(settings::kTitleCol, 150);
+    ASSERT_TRUE(SettingsStore->UpdateFile(true));
+    const std::wstring stored = TEncriptor(globals->storePath(), true).ReadText(settings::kAdminPass, L"");
+    EXPECT_TRUE(verifyAdminPassword(stored, L"Old"));
+    EXPECT_FALSE(verifyAdminPassword(stored, L"New"));
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <urlmon.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "base/Files.h"
+#include "base/Unique.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
@@ -247,6 +251,33 @@ TEST_F(ToolPagesTest, TypedAddressPageListsDeletesAndStoresTheClearOnQuitChoice)
     EXPECT_TRUE(messages.errors.empty());
 }
 
+// Another program removes the typed-address key while "Delete All" runs (its first deletion
+// wakes the remover): the deletions after that fail, and the list shows what the registry then
+// holds, which is nothing, not the old rows.
+TEST_F(ToolPagesTest, TypedAddressDeleteAllShowsWhatTheRegistryHoldsAfterFailedDeletions) {
+    const std::wstring typed = L"Software\\Microsoft\\Internet Explorer\\TypedUrls";
+    const std::wstring typedKey = std::wstring(kUserKey) + L"\\" + typed;
+    for (int i = 0; i < 2000; ++i) putUserString(typed, L"url" + std::to_wstring(i), L"http://site" + std::to_wstring(i) + L".example/");
+    start();
+    selectNode(TypedUrlsIndex);
+    HWND list = pageItem(IDC_TYPEDURL_LIST);
+    ASSERT_EQ(test::listBoxRows(list).size(), 2000u);
+    UniqueHKey watched;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, typedKey.c_str(), 0, KEY_NOTIFY, watched.put()), ERROR_SUCCESS);
+    UniqueHandle changed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_EQ(RegNotifyChangeKeyValue(watched.get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.get(), TRUE), ERROR_SUCCESS);
+    std::thread remover([&] {
+        // The key goes with its values still in it: the page's later deletions meet a deleted key.
+        if (WaitForSingleObject(changed.get(), 10000) == WAIT_OBJECT_0) RegDeleteKeyW(HKEY_USERS, typedKey.c_str());
+    });
+    SendMessageW(pageItem(IDC_TYPEDURL_DELETEALL), BM_CLICK, 0, 0);
+    remover.join();
+    EXPECT_TRUE(test::listBoxRows(list).empty());
+    UniqueHKey gone;
+    EXPECT_NE(RegOpenKeyExW(HKEY_USERS, typedKey.c_str(), 0, KEY_READ, gone.put()), ERROR_SUCCESS);
+    EXPECT_TRUE(messages.errors.empty());
+}
+
 TEST_F(ToolPagesTest, CookiesPageShowsSearchesAndDeletesTheTickedFiles) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -364,6 +395,30 @@ TEST_F(ToolPagesTest, ZonePageAddsAndDeletesSitesOfItsOwnZoneAtOnce) {
     const auto after = test::listBoxRows(list);
     EXPECT_EQ(std::find(after.begin(), after.end(), site), after.end());
     EXPECT_FALSE(IsWindowEnabled(del));
+
+    // A wildcard site is listed as typed, puts the sites below it into the zone, and deletes.
+    const std::wstring wildcard = L"*.gvzonepage.example";
+    Microsoft::WRL::ComPtr<IInternetSecurityManager> manager;
+    ASSERT_HRESULT_SUCCEEDED(CoInternetCreateSecurityManager(nullptr, &manager, 0));
+    auto zoneOfSite = [&] {
+        DWORD zone = 0;
+        EXPECT_HRESULT_SUCCEEDED(manager->MapUrlToZone(L"http://www.gvzonepage.example/", &zone, 0));
+        return zone;
+    };
+    const DWORD before = zoneOfSite();
+    SetWindowTextW(pageItem(IDC_SECZONE_NEWURL), wildcard.c_str());
+    SendMessageW(pageItem(IDC_SECZONE_ADD), BM_CLICK, 0, 0);
+    const auto withWildcard = test::listBoxRows(list);
+    const auto row = std::find(withWildcard.begin(), withWildcard.end(), wildcard);
+    ASSERT_NE(row, withWildcard.end());
+    EXPECT_EQ(zoneOfSite(), static_cast<DWORD>(URLZONE_UNTRUSTED));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row - withWildcard.begin()), 0);
+    SendMessageW(frm->currentPage()->body(), WM_COMMAND, MAKEWPARAM(IDC_SECZONE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendMessageW(del, BM_CLICK, 0, 0);
+    const auto withoutWildcard = test::listBoxRows(list);
+    EXPECT_EQ(std::find(withoutWildcard.begin(), withoutWildcard.end(), wildcard), withoutWildcard.end());
+    EXPECT_EQ(zoneOfSite(), before);
+    EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_FALSE(Modified);
     EXPECT_TRUE(messages.errors.empty());
     deleteKeyTree(HKEY_CURRENT_USER, domainKey);
@@ -377,6 +432,7 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     test::visit(upper, 2);
     SettingsStore->WriteNumber(settings::kTitleCol, 150);
     SettingsStore->WriteText(settings::kUrlCol, L"wide");
+    SettingsStore->WriteNumber(settings::kExpiresCol, 0);
     start();
     selectNode(ToolsIndex);
     clickLabel(GetDlgItem(frm->currentPage()->body(), IDC_SECTION_FIRST + 2 * 1 + 1));
@@ -394,8 +450,9 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_URL)), a);
     EXPECT_EQ(windowText(pageItem(IDC_URLHISTORY_COUNT)), L"3");
     EXPECT_TRUE(IsWindowVisible(pageItem(IDC_URLHISTORY_TOTAL)));
-    const int widths[] = {100, 150, 200, 100, 100};
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(ListView_GetColumnWidth(list, c), widths[c]) << "a width that is no number gives the default";
+    // A width that is no number gives the default, one below the smallest the smallest.
+    const int widths[] = {100, 150, 200, 100, 50};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(ListView_GetColumnWidth(list, c), widths[c]) << c;
     screenshot(L"url-history");
 
     SendMessageW(pageItem(IDC_URLHISTORY_GO), BM_CLICK, 0, 0);
@@ -414,6 +471,7 @@ TEST_F(ToolPagesTest, HistoryPageListsEarliestFirstDeletesAndKeepsColumnWidths) 
     ListView_SetColumnWidth(list, 0, 130);
     selectNode(CookiesIndex);
     EXPECT_EQ(SettingsStore->ReadNumber(settings::kLastvisitedCol, 0), 130);
+    EXPECT_EQ(SettingsStore->ReadNumber(settings::kExpiresCol, 0), 50);
     selectNode(HistoryIndex);
     list = pageItem(IDC_URLHISTORY_LIST);
     EXPECT_EQ(ListView_GetColumnWidth(list, 0), 130);

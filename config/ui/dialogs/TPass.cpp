@@ -40,10 +40,9 @@ void cmdPasswordExecute(HWND owner) {
     std::optional<std::wstring> stored = form.password.empty() ? std::optional<std::wstring>(L"")
                                                                : tryMakeAdminPasswordHash(form.password);
     SecureZeroMemory(form.password.data(), form.password.size() * sizeof(wchar_t));
-    if (stored) {
-        SettingsStore->WriteText(settings::kAdminPass, *stored);
-        if (SettingsStore->UpdateFile(true)) return;
-    }
+    // A refused save leaves the store with the password it had: a later save (a skin, a column
+    // width) must not write the refused one.
+    if (stored && SettingsStore->WriteTextAndSave(settings::kAdminPass, *stored)) return;
     CurrentMessages().showError(kCannotStorePasswordMsg);
 }
 

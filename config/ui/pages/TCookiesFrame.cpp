@@ -49,17 +49,21 @@ public:
         if (!prepared_) prepare();
         setDescription(L"");
         HWND list = item(IDC_COOKIES_LIST);
-        ListView_DeleteAllItems(list);
         CookiesFolder = GetCookiesFolder();
-        int row = 0;
-        for (const auto& name : ListCookieFiles(CookiesFolder)) {
-            LVITEMW it{};
-            it.mask = LVIF_TEXT;
-            it.iItem = row++;
-            it.pszText = const_cast<wchar_t*>(name.c_str());
-            ListView_InsertItem(list, &it);
-        }
-        if (row > 0) selectRow(0);
+        const std::vector<std::wstring> names = ListCookieFiles(CookiesFolder);
+        withoutRedraw([&] {
+            ListView_DeleteAllItems(list);
+            ListView_SetItemCount(list, static_cast<int>(names.size()));
+            int row = 0;
+            for (const auto& name : names) {
+                LVITEMW it{};
+                it.mask = LVIF_TEXT;
+                it.iItem = row++;
+                it.pszText = const_cast<wchar_t*>(name.c_str());
+                ListView_InsertItem(list, &it);
+            }
+        });
+        if (!names.empty()) selectRow(0);
         ListBox1Click();
     }
 
@@ -74,18 +78,17 @@ public:
 
     void btnDeleteClick() {
         HWND list = item(IDC_COOKIES_LIST);
-        bool deleted = false;
+        std::vector<int> ticked;
+        for (int row = 0, n = ListView_GetItemCount(list); row < n; ++row)
+            if (ListView_GetCheckState(list, row)) ticked.push_back(row);
+        const bool deleted = !ticked.empty();
+        for (int row : ticked) (void)DeleteCookieFile(CookiesFolder, rowText(row));
+        // The row goes also when the file stays; it comes back with the next load. From the last
+        // row up, so no row moves before its turn.
         silently([&] {
-            for (int row = 0; row < ListView_GetItemCount(list);) {
-                if (!ListView_GetCheckState(list, row)) {
-                    ++row;
-                    continue;
-                }
-                // The row goes also when the file stays; it comes back with the next load.
-                (void)DeleteCookieFile(CookiesFolder, rowText(row));
-                ListView_DeleteItem(list, row);
-                deleted = true;
-            }
+            withoutRedraw([&] {
+                for (auto row = ticked.rbegin(); row != ticked.rend(); ++row) ListView_DeleteItem(list, *row);
+            });
         });
         if (ListView_GetItemCount(list) > 0) selectRow(0);
         ListBox1Click();
@@ -163,8 +166,18 @@ private:
     }
 
     void checkAll(bool on) {
+        // Row -1 is every row, in one call.
+        withoutRedraw([&] { ListView_SetCheckState(item(IDC_COOKIES_LIST), -1, on); });
+    }
+
+    // Changes the list with its drawing off, then draws it once.
+    template <class F>
+    void withoutRedraw(F&& change) {
         HWND list = item(IDC_COOKIES_LIST);
-        for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) ListView_SetCheckState(list, i, on);
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        change();
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
     }
 
     // The list takes the page's left part; the buttons stand in a column at its right.

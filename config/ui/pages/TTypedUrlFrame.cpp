@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/engine/SettingsEngine.h"
 #include "config/engine/TypedUrls.h"
@@ -31,9 +32,7 @@ public:
             layoutBody();
         }
         bool clear = SettingsStore && SettingsStore->ReadFlag(settings::clearTypedUrlKey(SelectedUser), false);
-        HWND list = item(IDC_TYPEDURL_LIST);
-        SendMessageW(list, LB_RESETCONTENT, 0, 0);
-        for (const auto& url : ReadTypedUrls()) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(url.c_str()));
+        fillList(ReadTypedUrls());
         // The registry decides whenever the user's program key can be reached.
         if (const auto stored = ReadClearTypedUrl()) clear = *stored;
         if (clear != checked(IDC_TYPEDURL_CLEAR)) {
@@ -53,8 +52,9 @@ public:
         if (DeleteTypedUrl(listBoxText(list, static_cast<int>(sel)))) SendMessageW(list, LB_DELETESTRING, sel, 0);
     }
 
+    // The list then shows what the key still holds: nothing, or what a failed deletion left.
     void cmdDeleteAllClick() {
-        if (DeleteAllTypedUrls()) SendMessageW(item(IDC_TYPEDURL_LIST), LB_RESETCONTENT, 0, 0);
+        if (const auto left = DeleteAllTypedUrls()) fillList(*left);
     }
 
 protected:
@@ -80,6 +80,12 @@ protected:
     }
 
 private:
+    void fillList(const std::vector<std::wstring>& urls) {
+        HWND list = item(IDC_TYPEDURL_LIST);
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        for (const auto& url : urls) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(url.c_str()));
+    }
+
     // The list fills the page above the bottom panel: the check box at the left, the buttons at
     // the right.
     void layoutBody() {

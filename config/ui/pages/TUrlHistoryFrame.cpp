@@ -26,7 +26,6 @@ public:
     TUrlHistoryFrame() : TOptFrame(PageKind::UrlHistory, IDD_URLHISTORY_PAGE) {
         UrlHistory1.sortField = TUrlHistory::SortField::LastVisited;
         UrlHistory1.ascending = true;
-        UrlHistory1.OnDelete = [this](const UrlHistoryEntry& e, bool& deleteIt) { UrlHistory1Delete(e, deleteIt); };
     }
 
     void LoadPage() override {
@@ -62,9 +61,10 @@ public:
         for (const auto& e : UrlHistory1.Items()) {
             const std::wstring visited = DateTimeText(e.lastVisited);
             LVITEMW it{};
-            it.mask = LVIF_TEXT;
+            it.mask = LVIF_TEXT | LVIF_PARAM;
             it.iItem = row;
             it.pszText = const_cast<wchar_t*>(visited.c_str());
+            it.lParam = row;  // the row's entry in the component's list
             ListView_InsertItem(list, &it);
             const std::wstring cells[] = {e.title, e.url, DateTimeText(e.lastUpdated), DateTimeText(e.expires)};
             for (int c = 0; c < 4; ++c) ListView_SetItemText(list, row, c + 1, const_cast<wchar_t*>(cells[c].c_str()));
@@ -98,11 +98,18 @@ public:
         if (row >= 0) OpenLink(cell(row, 2));
     }
 
+    // Every entry of that address goes, not only the one shown. The component knows them from
+    // the last refresh and deletes each where it lies: no walk of the whole history.
     void cmdDeleteURLClick() {
         const int row = selectedRow();
         if (row < 0) return;
-        DeleteTarget = cell(row, 2);
-        UrlHistory1.DeleteUrls();
+        LVITEMW it{};
+        it.mask = LVIF_PARAM;
+        it.iItem = row;
+        const auto& items = UrlHistory1.Items();
+        if (!ListView_GetItem(item(IDC_URLHISTORY_LIST), &it) || it.lParam < 0 || static_cast<size_t>(it.lParam) >= items.size()) return;
+        DeleteTarget = items[static_cast<size_t>(it.lParam)].url;
+        UrlHistory1.DeleteUrl(DeleteTarget);
         ListView_DeleteItem(item(IDC_URLHISTORY_LIST), row);
         sListView1Change();
     }
@@ -116,10 +123,6 @@ public:
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
         sListView1Change();
-    }
-
-    void UrlHistory1Delete(const UrlHistoryEntry& entry, bool& deleteIt) {
-        if (entry.url == DeleteTarget) deleteIt = true;
     }
 
     TUrlHistory UrlHistory1;

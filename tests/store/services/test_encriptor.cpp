@@ -330,3 +330,29 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     EXPECT_EQ(fileText(path), before);
     EXPECT_EQ(TEncriptor(path, true).ReadText(L"AdminPass", L""), L"v1$1$00$00");
 }
+
+// A value written and saved together leaves no trace when the save fails: the list and Changed
+// are as they were (an earlier unsaved write included), and a later save writes the old value.
+TEST(Encriptor, WriteTextAndSaveTakesBackARefusedValue) {
+    TempDir dir;
+    const auto path = dir.file(L"gatevane.dat");
+    TEncriptor store(path, true);
+    ASSERT_TRUE(store.WriteTextAndSave(L"AdminPass", L"old"));
+    EXPECT_FALSE(store.Changed());
+    store.WriteText(L"SkinName", L"Green");
+    const std::vector<std::wstring> before = store.List();
+    {
+        HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(store.WriteTextAndSave(L"AdminPass", L"new"));
+        EXPECT_FALSE(store.WriteTextAndSave(L"Enableskins", L"0")) << "an entry that was not there goes again";
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(store.List(), before);
+    EXPECT_TRUE(store.Changed()) << "the earlier write is still to be saved";
+    ASSERT_TRUE(store.UpdateFile(false));
+    const TEncriptor reread(path, true);
+    EXPECT_EQ(reread.ReadText(L"AdminPass", L""), L"old");
+    EXPECT_EQ(reread.ReadText(L"SkinName", L""), L"Green");
+    EXPECT_EQ(reread.ReadText(L"Enableskins", L"absent"), L"absent");
+}
