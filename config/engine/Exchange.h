@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "config/engine/OptionTree.h"
+#include "store/ini/IniDocument.h"
 
 namespace gv {
 
@@ -80,9 +81,14 @@ std::wstring ExportStamp(const SYSTEMTIME& localTime);
 bool ExportSettings(const OptionTree& tree, const ExchangeChoice& choice);
 
 // Reads the chosen parts back into the records. The name is made a full path and must name a
-// regular file, else "The settings file does not exists !" and nothing changes. With the Web Spy
-// box the group nodes are rebuilt from the file and the index globals follow. A node without its
-// record ends the import with "Can not import data !"; what was read until then stays.
+// regular file, else "The settings file does not exists !" and nothing changes; a file that is
+// there but cannot be opened or read whole (held by another program, too large) gives "Can not
+// import data !" and nothing changes either: a file read in part would clear settings as missing
+// keys do. The file is read once, whole, and its parts taken from that copy.
 bool ImportSettings(OptionTree& tree, const ExchangeChoice& choice);
+// The same from a file read already. With the Web Spy box the group nodes are rebuilt from the
+// file and the index globals follow. A node without its record ends the import with "Can not
+// import data !"; what was read until then stays.
+bool ImportSettingsFrom(OptionTree& tree, const ExchangeChoice& choice, const IniDocument& file);
 
 }  // namespace gv

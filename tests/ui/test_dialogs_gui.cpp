@@ -27,7 +27,7 @@
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/SettingsFile.h"
 #include "store/services/AdminPassword.h"
 #include "store/services/Encriptor.h"
@@ -131,7 +131,7 @@ TEST_F(DialogsTest, ExportAsksForAFileRemembersItAndWritesTheCheckedParts) {
     EXPECT_EQ(shownName, L"C:\\last time.ini");
     EXPECT_EQ(enterMessage, L"Enter the export file ");
     EXPECT_EQ(defaults.reg().tryReadString(layout::kExpURLsFN).value_or(L""), file);
-    const IniFile ini(file);
+    const IniDocument ini = readIniFile(file).document;
     EXPECT_EQ(settingsfile::readGroupNames(ini), std::vector<std::wstring>{L"Games"});
     EXPECT_EQ(settingsfile::readStamp(ini), L"");  // only the Web Spy box
     EXPECT_FALSE(Modified);
