@@ -74,10 +74,13 @@ bool ExchangeChoiceComplete(const ExchangeChoice& choice) noexcept;
 // out at exactly midnight.
 std::wstring ExportStamp(const SYSTEMTIME& localTime);
 
-// Writes the chosen parts of the records into the file. The file is written as a copy in its folder
-// (keeping every other section and key as they stand) that replaces it in one move, so a reader
-// sees the old or the new file whole. Any failure (a refused write, a node without its record)
-// leaves the file as it was and shows "Can not export data !" once. Returns whether it succeeded.
+// Writes the chosen parts of the records into the file. The file is read whole, edited in memory by
+// the private-profile rules (every other section and key kept where it stands) and written once
+// as a copy in its folder that replaces it in one move, so a reader sees the old or the new file
+// whole. Any failure (a file there that cannot be read, a refused write, a node without its
+// record) leaves the file as it was and shows "Can not export data !" once; a text that the
+// system's code page cannot hold refuses the export too, the message naming it. Returns whether
+// it succeeded.
 bool ExportSettings(const OptionTree& tree, const ExchangeChoice& choice);
 
 // Reads the chosen parts back into the records. The name is made a full path and must name a

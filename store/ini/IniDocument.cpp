@@ -347,19 +347,22 @@ namespace {
 std::optional<std::string> readToEnd(HANDLE file) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size) || static_cast<std::uint64_t>(size.QuadPart) > kIniFileLimit) return std::nullopt;
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
-    constexpr DWORD kChunk = 1 << 20;
+    // One byte more than the size seen, to notice a file that grew since.
+    std::string bytes(static_cast<size_t>(size.QuadPart) + 1, '\0');
+    size_t done = 0;
     for (;;) {
-        const size_t at = bytes.size();
-        // Read on past the size seen: the file may have grown since.
-        bytes.resize(at + kChunk);
+        if (done == bytes.size()) {
+            if (bytes.size() > kIniFileLimit) return std::nullopt;
+            bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t{bytes.size()} * 2, kIniFileLimit + 1)));
+        }
         DWORD got = 0;
-        if (!ReadFile(file, bytes.data() + at, kChunk, &got, nullptr)) return std::nullopt;
-        bytes.resize(at + got);
-        if (got == 0) return bytes;
-        if (bytes.size() > kIniFileLimit) return std::nullopt;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, size_t{1} << 24));
+        if (!ReadFile(file, bytes.data() + done, want, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        done += got;
     }
+    bytes.resize(done);
+    return bytes;
 }
 
 }  // namespace

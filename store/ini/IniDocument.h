@@ -67,7 +67,6 @@ public:
     // name: keys with a value only, comments (";") left out, and no names at all when the first
     // is empty; the section is named as given (not trimmed), without regard to case.
     std::vector<std::wstring> keyNames(std::wstring_view section) const;
-    size_t keyCount(std::wstring_view section) const;
     // The values of the keys "0", "1", ... n - 1 of the section, n being keyNames(section).size(),
     // each as readString gives it (a missing key as an empty text), in one pass over the section.
     std::vector<std::wstring> readNumberedList(std::wstring_view section) const;
@@ -95,6 +94,8 @@ private:
 
     // A key that the section's list of key names shows: one with a value, not a comment.
     static bool listed(const Key& key) noexcept;
+    // The number of names keyNames gives.
+    size_t keyCount(std::wstring_view section) const;
     const Section* findSection(std::wstring_view name) const;
     const Key* findKey(std::wstring_view section, std::wstring_view key) const;
     // A text kept by the document for the views of written names and values.
