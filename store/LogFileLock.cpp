@@ -1,6 +1,8 @@
 // The activity log's whole-file lock and the locked read and rewrite.
 #include "store/LogFileLock.h"
 
+#include <algorithm>
+
 #include "base/Unique.h"
 
 namespace gv {
@@ -17,10 +19,50 @@ LogFileLock::~LogFileLock() {
 }
 
 namespace {
+
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile take 32-bit counts; larger parts go in pieces of this size.
+constexpr std::uint64_t kPiece = 16u << 20;
+
+bool seek(HANDLE file, std::uint64_t at) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(at);
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != FALSE;
 }
 
-std::optional<std::string> readLockedFile(const std::wstring& fileName) {
+bool readAt(HANDLE file, std::uint64_t at, std::string& out) {
+    if (!seek(file, at)) return false;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(out.size() - done, kPiece));
+        DWORD got = 0;
+        if (!ReadFile(file, out.data() + done, want, &got, nullptr)) return false;
+        if (got == 0) break;
+        done += got;
+    }
+    out.resize(done);
+    return true;
+}
+
+bool writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(bytes.size(), kPiece));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), want, &written, nullptr) || written == 0) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> sizeOf(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+}  // namespace
+
+std::optional<LockedTail> readLockedTail(const std::wstring& fileName, std::uint64_t maxBytes) {
     // Read access alone cannot take an exclusive lock on every system; ask for write data too
     // and fall back to reading without the lock.
     UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
@@ -29,27 +71,52 @@ std::optional<std::string> readLockedFile(const std::wstring& fileName) {
         file.reset(CreateFileW(fileName.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     LogFileLock lock(file.get());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)))
-        return std::nullopt;
-    bytes.resize(got);
-    return bytes;
+    const auto size = sizeOf(file.get());
+    if (!size) return std::nullopt;
+    LockedTail tail;
+    // One byte more than asked for tells whether the part starts right after a line end.
+    tail.from = *size > maxBytes ? *size - maxBytes - 1 : 0;
+    const std::uint64_t count = *size - tail.from;
+    if (count > SIZE_MAX / 2) return std::nullopt;
+    tail.bytes.resize(static_cast<std::size_t>(count));
+    if (!readAt(file.get(), tail.from, tail.bytes)) return std::nullopt;
+    if (tail.from > 0) {
+        const std::size_t lineEnd = tail.bytes.find('\n');
+        const std::size_t skip = lineEnd == std::string::npos ? 1 : lineEnd + 1;
+        tail.bytes.erase(0, skip);
+        tail.from += skip;
+    }
+    return tail;
 }
 
-bool replaceLockedFile(const std::wstring& fileName, std::string_view bytes) {
-    UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    // Truncated only once the lock is held: a line being appended finishes first.
+SpliceResult spliceLockedFile(const std::wstring& fileName, std::uint64_t from, std::uint64_t to, std::string_view expected,
+                              std::string_view bytes) {
+    const bool wholeEnd = to == kFileEnd;
+    UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                wholeEnd ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        // A file deleted since it was read holds nothing of what the caller saw.
+        const DWORD error = GetLastError();
+        return !wholeEnd && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? SpliceResult::Changed
+                                                                                            : SpliceResult::Failed;
+    }
+    // Rewritten only once the lock is held: a line being appended finishes first, and one
+    // appended after the caller read the file lies beyond `to` and is kept.
     LogFileLock lock(file.get());
-    LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get())) return false;
-    DWORD written = 0;
-    return bytes.empty() ||
-           (WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size());
+    const auto size = sizeOf(file.get());
+    if (!size) return SpliceResult::Failed;
+    if (wholeEnd) to = *size;
+    if (*size < to || to < from || to - from < expected.size()) return SpliceResult::Changed;
+    if (!expected.empty()) {
+        std::string there(expected.size(), '\0');
+        if (!readAt(file.get(), to - expected.size(), there)) return SpliceResult::Failed;
+        if (there != expected) return SpliceResult::Changed;
+    }
+    std::string after(static_cast<std::size_t>(*size - to), '\0');
+    if (!after.empty() && !readAt(file.get(), to, after)) return SpliceResult::Failed;
+    if (!seek(file.get(), from) || !writeAll(file.get(), bytes) || !writeAll(file.get(), after) || !SetEndOfFile(file.get()))
+        return SpliceResult::Failed;
+    return SpliceResult::Done;
 }
 
 }  // namespace gv

@@ -46,14 +46,64 @@ std::wstring ShortDateToday() {
     return n > 0 ? std::wstring(buf, static_cast<std::size_t>(n - 1)) : std::wstring();
 }
 
-std::optional<std::wstring> ReadLogText(const std::wstring& path) {
-    auto bytes = readLockedFile(path);
-    if (!bytes) return std::nullopt;
-    // The text ends at its first NUL, as a text box shows it.
-    if (const auto nul = bytes->find('\0'); nul != std::string::npos) bytes->resize(nul);
-    return fromAnsi(*bytes);
+namespace {
+constexpr wchar_t kPictures = 0x2400;  // U+2400 SYMBOL FOR NULL; U+2400 + c for every C0 code c
+constexpr wchar_t kPictureDel = 0x2421;
+}  // namespace
+
+std::wstring LogTextFromBytes(std::string_view bytes) {
+    std::wstring text = fromAnsi(bytes);
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r' && i + 1 < n && text[i + 1] == L'\n') {
+            ++i;
+        } else if (c == 0x7F) {
+            text[i] = kPictureDel;
+        } else if (c < 0x20 && c != L'\t') {
+            text[i] = static_cast<wchar_t>(kPictures + c);
+        }
+    }
+    return text;
 }
 
-bool WriteLogText(const std::wstring& path, std::wstring_view text) { return replaceLockedFile(path, toAnsi(text)); }
+std::string LogBytesFromText(std::wstring_view text) {
+    std::wstring plain(text);
+    for (wchar_t& c : plain) {
+        if (c >= kPictures && c < kPictures + 0x20)
+            c = static_cast<wchar_t>(c - kPictures);
+        else if (c == kPictureDel)
+            c = 0x7F;
+    }
+    return toAnsi(plain);
+}
+
+bool LogFileView::load(const std::wstring& path, std::uint64_t shownBytes) {
+    path_ = path;
+    auto tail = readLockedTail(path, shownBytes);
+    read_ = tail.has_value();
+    head_ = read_ ? tail->from : 0;
+    shown_ = read_ ? std::move(tail->bytes) : std::string();
+    return read_;
+}
+
+LogFileView::SaveResult LogFileView::save(std::wstring_view text, bool wholeLog) {
+    std::string bytes = LogBytesFromText(text);
+    if (!bytes.empty() && !bytes.ends_with("\r\n")) bytes += "\r\n";
+    const std::uint64_t from = wholeLog ? 0 : head_;
+    // A log that could not be read is replaced whole; otherwise the shown part must still be
+    // where it was read, and what follows it now came later and stays.
+    const SpliceResult result = read_ ? spliceLockedFile(path_, from, head_ + shown_.size(), shown_, bytes)
+                                      : spliceLockedFile(path_, 0, kFileEnd, {}, bytes);
+    switch (result) {
+    case SpliceResult::Done: break;
+    case SpliceResult::Changed: return SaveResult::Changed;
+    case SpliceResult::Failed: return SaveResult::Failed;
+    }
+    read_ = true;
+    head_ = from;
+    shown_ = std::move(bytes);
+    return SaveResult::Saved;
+}
 
 }  // namespace gv

@@ -18,7 +18,9 @@ TEST(Strings, ExactAnsiRefusesWhatTheCodePageLacks) {
     EXPECT_EQ(tryToAnsiExact(L""), "");
     // A lone surrogate has no form in any code page, UTF-8 included.
     EXPECT_FALSE(tryToAnsiExact(std::wstring(L"x\xD800y")));
-    if (GetACP() != CP_UTF8) EXPECT_FALSE(tryToAnsiExact(L"\u4E2D\u6587\u0100"));
+    if (GetACP() != CP_UTF8) {
+        EXPECT_FALSE(tryToAnsiExact(L"\u4E2D\u6587\u0100"));
+    }
 }
 
 TEST(Strings, CaseRules) {

@@ -48,8 +48,20 @@ TEST(ActivityLogLine, UserUrlDateAndTimeFromOneMoment) {
 
     EXPECT_EQ(FormatLogLine(L"ALICE", L"http://a.example/x?q=1,2", t), L"ALICE,http://a.example/x?q=1,2" + tail)
         << "a comma in the URL is written unchanged";
-    EXPECT_EQ(FormatLogLine(L"ALICE", L"http://a/\r\nBOB,http://forged/", t), L"ALICE,http://a/%0D%0ABOB,http://forged/" + tail);
     EXPECT_EQ(FormatLogLine(L".Default", L"", t), L".Default," + tail);
+
+    // Every control character of a URL is written as its escape: none starts a line of its own
+    // or puts a NUL into the file, where a text box would end the log.
+    struct Case {
+        std::wstring url, written;
+    } cases[] = {
+        {L"http://a/\r\nBOB,http://forged/", L"http://a/%0D%0ABOB,http://forged/"},
+        {std::wstring(L"http://a/\0b", 11), L"http://a/%00b"},
+        {L"http://a/\t\x1b\x1f\x7f", L"http://a/%09%1B%1F%7F"},
+        {L"http://a/\x85\x9f", L"http://a/%C2%85%C2%9F"},
+        {L"http://a/ \x7e\xa0\x2028", L"http://a/ \x7e\xa0\x2028"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatLogLine(L"ALICE", c.url, t), L"ALICE," + c.written + tail) << toUtf8(c.written);
 }
 
 class ActivityLogTest : public HelperTest {};

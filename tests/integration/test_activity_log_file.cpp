@@ -1,6 +1,7 @@
 // The activity log file between the program and the browser helper: the program creates it with
 // its header and opens it for appending (only when it made the file itself), the helper appends,
-// and the log viewer's read, empty and save work under the lock the helper's append takes.
+// and the log viewer's read, empty and save work under the lock the helper's append takes and
+// keep what the viewer did not show.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -72,17 +73,106 @@ TEST_F(LogFileTest, TheViewerShowsEmptiesAndSavesWhatTheHelperAppends) {
     const std::wstring log = dir_ + L"\\new.log";
     ASSERT_EQ(CreateLogFile(log, L"Kid", L"1.1.2026"), LogFileCreation::Created);
     ASSERT_TRUE(AppendLogText(log, L"KID,http://a.example/,1.1.2026,10:00:00"));
-    const auto shown = ReadLogText(log);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(*shown, L"[Web sites activity for the user : Kid]\r\nStartDate=1.1.2026\r\nKID,http://a.example/,1.1.2026,10:00:00\r\n");
+    LogFileView view;
+    ASSERT_TRUE(view.load(log));
+    EXPECT_EQ(view.text(), L"[Web sites activity for the user : Kid]\r\nStartDate=1.1.2026\r\nKID,http://a.example/,1.1.2026,10:00:00\r\n");
+    EXPECT_EQ(view.hiddenBytes(), 0u);
 
-    ASSERT_TRUE(WriteLogText(log, L""));
+    ASSERT_EQ(view.save(L"", true), LogFileView::SaveResult::Saved);
     EXPECT_EQ(fileText(log), "");
     ASSERT_TRUE(AppendLogText(log, L"KID,http://b.example/,1.1.2026,10:01:00"));
     EXPECT_EQ(fileText(log), "KID,http://b.example/,1.1.2026,10:01:00\r\n") << "the append after an empty starts at the top";
 
-    ASSERT_TRUE(WriteLogText(log, L"edited\r\nlines"));
-    EXPECT_EQ(fileText(log), "edited\r\nlines");
-    EXPECT_FALSE(ReadLogText(dir_ + L"\\missing.log"));
-    EXPECT_FALSE(WriteLogText(dir_ + L"\\no such folder\\x.log", L"x"));
+    ASSERT_TRUE(view.load(log));
+    ASSERT_EQ(view.save(L"edited\r\nlines", false), LogFileView::SaveResult::Saved);
+    EXPECT_EQ(fileText(log), "edited\r\nlines\r\n") << "saved as lines";
+    EXPECT_FALSE(view.load(dir_ + L"\\missing.log"));
+    EXPECT_FALSE(LogFileView().load(dir_));
+    LogFileView unread;
+    EXPECT_FALSE(unread.load(dir_ + L"\\no such folder\\x.log"));
+    EXPECT_EQ(unread.save(L"x", false), LogFileView::SaveResult::Failed);
+    LogFileView fresh;
+    EXPECT_FALSE(fresh.load(dir_ + L"\\old.log"));
+    ASSERT_EQ(fresh.save(L"Gatevane log file\r\n", false), LogFileView::SaveResult::Saved);
+    EXPECT_EQ(fileText(dir_ + L"\\old.log"), "Gatevane log file\r\n") << "a log that could not be read is made anew on save";
+}
+
+TEST(LogFileText, ControlCharactersAreShownAsStandInsAndSavedBackAsTheyWere) {
+    struct Case {
+        std::string bytes;
+        std::wstring shown;
+    } cases[] = {
+        {"A,1\r\nB,2\r\n", L"A,1\r\nB,2\r\n"},
+        {std::string("B,\0x\r\n", 6), L"B,\x2400x\r\n"},
+        {"\x01\x1b\x1f\x7f\t", L"\x2401\x241b\x241f\x2421\t"},
+        {"lone\rcr\nlf\n\r", L"lone\x240d" L"cr\x240alf\x240a\x240d"},
+        {"\r\r\n\n", L"\x240d\r\n\x240a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LogTextFromBytes(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(LogBytesFromText(c.shown), c.bytes) << c.bytes;
+    }
+}
+
+TEST_F(LogFileTest, ALongLogShowsItsEndAndASaveKeepsWhatItDidNotShow) {
+    const std::wstring log = dir_ + L"\\new.log";
+    std::string head;
+    for (int i = 0; i < 20; ++i) head.append("KID,http://old").append(std::to_string(i)).append(".example/,1.1.2026,10:00:00\r\n");
+    constexpr char kNulLine[] = "KID,http://nul\0.example/,1.1.2026,10:00:00\r\n";
+    head += std::string(kNulLine, sizeof kNulLine - 1);
+    const std::string tail = "KID,http://c.example/,1.1.2026,11:00:00\r\nKID,http://d.example/,1.1.2026,11:00:01\r\n";
+    writeFile(log, head + tail);
+
+    // A part of 100 bytes shows the last two whole lines.
+    LogFileView view;
+    ASSERT_TRUE(view.load(log, 100));
+    EXPECT_EQ(view.hiddenBytes(), head.size());
+    EXPECT_EQ(view.text(), fromAnsi(tail));
+
+    // Lines the helper appends while the viewer is open stay after the saved text.
+    ASSERT_TRUE(AppendLogText(log, L"KID,http://e.example/,1.1.2026,11:00:02"));
+    ASSERT_EQ(view.save(L"KID,http://c.example/,1.1.2026,11:00:00", false), LogFileView::SaveResult::Saved);
+    const std::string appended = "KID,http://e.example/,1.1.2026,11:00:02\r\n";
+    EXPECT_EQ(fileText(log), head + "KID,http://c.example/,1.1.2026,11:00:00\r\n" + appended);
+
+    // Saved again: the part it wrote is the one it replaces.
+    ASSERT_EQ(view.save(L"", false), LogFileView::SaveResult::Saved);
+    EXPECT_EQ(fileText(log), head + appended);
+
+    // Emptied meanwhile by another viewer, or rewritten: nothing is written.
+    ASSERT_TRUE(view.load(log, 100));
+    writeFile(log, "other\r\n");
+    EXPECT_EQ(view.save(L"mine", false), LogFileView::SaveResult::Changed);
+    EXPECT_EQ(fileText(log), "other\r\n");
+    writeFile(log, head + appended);
+    ASSERT_TRUE(view.load(log, 100));
+    ASSERT_TRUE(DeleteFileW(log.c_str()));
+    EXPECT_EQ(view.save(L"mine", false), LogFileView::SaveResult::Changed);
+    EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES) << "a deleted log is not made again";
+
+    // Cleared: the part not shown goes too, what came later stays.
+    writeFile(log, head + tail);
+    ASSERT_TRUE(view.load(log, 100));
+    ASSERT_TRUE(AppendLogText(log, L"KID,http://e.example/,1.1.2026,11:00:02"));
+    ASSERT_EQ(view.save(L"", true), LogFileView::SaveResult::Saved);
+    EXPECT_EQ(fileText(log), appended);
+    EXPECT_EQ(view.hiddenBytes(), 0u);
+}
+
+TEST_F(LogFileTest, AnEndWithoutALineBreakIsShownFromWhereItStarts) {
+    // One line longer than the shown part: it is cut where the part starts, and saved whole.
+    const std::wstring log = dir_ + L"\\new.log";
+    const std::string line(300, 'x');
+    writeFile(log, "A\r\n" + line);
+    LogFileView view;
+    ASSERT_TRUE(view.load(log, 100));
+    EXPECT_EQ(view.hiddenBytes(), 3u + 200u);
+    EXPECT_EQ(view.text(), std::wstring(100, L'x'));
+    ASSERT_EQ(view.save(view.text(), false), LogFileView::SaveResult::Saved);
+    EXPECT_EQ(fileText(log), "A\r\n" + line + "\r\n");
+
+    // A part that starts right after a line end loses no line.
+    writeFile(log, "0123456789\r\nabc\r\n");
+    ASSERT_TRUE(view.load(log, 5));
+    EXPECT_EQ(view.text(), L"abc\r\n");
 }

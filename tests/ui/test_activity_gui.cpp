@@ -5,8 +5,13 @@
 #include <windows.h>
 
 #include <fstream>
+#include <string>
+
+#include <shlwapi.h>
 
 #include "MainWindowFixture.h"
+#include "base/Strings.h"
+#include "config/engine/ActivityLogFile.h"
 #include "config/ui/pages/TUserLogTab.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
@@ -31,7 +36,7 @@ protected:
     void TearDown() override {
         SetFileDialogHook(nullptr);
         MainWindowTest::TearDown();
-        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log", L"\\other.log"}) DeleteFileW((dir_ + f).c_str());
+        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log", L"\\other.log", L"\\big.log"}) DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
     // The page shown for a record prepared as loading would give it.
@@ -46,6 +51,19 @@ protected:
         answer = path;
         click(IDC_LOGFILE_BROWSE);
     }
+    // The viewer on the shown log file, `act` run on it once it shows.
+    void inViewer(const std::function<void(HWND)>& act) {
+        DialogAnswer answer(L"View the Log File", act);
+        click(IDC_VIEWLOG);
+        EXPECT_TRUE(DialogAnswer::seen());
+    }
+    static void typeAtEnd(HWND dlg, const wchar_t* text) {
+        HWND memo = GetDlgItem(dlg, IDC_LOGMEMO);
+        const int end = GetWindowTextLengthW(memo);
+        SendMessageW(memo, EM_SETSEL, end, end);
+        SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    }
+    static void press(HWND dlg, int id) { SendMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
     std::wstring dir_;
     std::optional<std::wstring> answer;
     std::wstring lastFilter;
@@ -96,6 +114,50 @@ TEST_F(ActivityPageTest, WithLoggingOffAChosenNameIsOnlyShown) {
     selectNode(WebSpyIndex);
     selectNode(UserSettingsIndex + 1);
     EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), L"");
+}
+
+TEST_F(ActivityPageTest, TheShownNameChosenAgainWithLoggingOnIsStoredAndMade) {
+    // The name chosen while logging was off stays shown; the file dialog opens on it, so OK there
+    // gives the same name back.
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = L""; });
+    const std::wstring log = dir_ + L"\\new.log";
+    choose(log);
+    click(IDC_LOGUSER);
+    Modified = false;
+    choose(log);
+    EXPECT_EQ(record().LogFile, log);
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(fileText(log).find("[Web sites activity for the user : " + toAnsi(SelectedUser) + "]\r\nStartDate="), 0u);
+    EXPECT_EQ(page().logFileHint(), log);
+}
+
+TEST_F(ActivityPageTest, ANameLongerThan255CharactersIsRefusedWhole) {
+    const std::wstring old = dir_ + L"\\old.log";
+    std::ofstream(old.c_str(), std::ios::binary) << "kept\r\n";
+    openActivity([&](TUserLogTabInfo& r) {
+        r.LogUser = true;
+        r.LogFile = old;
+    });
+    Modified = false;
+    const std::wstring stem = dir_ + L"\\";
+    const std::wstring tooLong = stem + std::wstring(256 - stem.size() - 4, L'a') + L".log";
+    ASSERT_EQ(tooLong.size(), 256u);
+    choose(tooLong);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"The name of the log file can not be longer than 255 characters !");
+    EXPECT_EQ(windowText(control(IDC_LOGFILEEDIT)), old);
+    EXPECT_EQ(record().LogFile, old);
+    EXPECT_FALSE(Modified);
+    EXPECT_EQ(GetFileAttributesW(tooLong.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(tooLong.substr(0, 255).c_str()), INVALID_FILE_ATTRIBUTES) << "nor is a name cut short made";
+
+    // 255 characters still fit.
+    const std::wstring longest = tooLong.substr(0, 251) + L".log";
+    choose(longest);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(record().LogFile, longest);
+    EXPECT_EQ(fileText(longest).find("[Web sites activity for the user : "), 0u);
+    DeleteFileW(longest.c_str());
 }
 
 TEST_F(ActivityPageTest, ANameWithoutAFolderIsMadeAFullPathOnceAndAFailureKeepsTheOldName) {
@@ -162,6 +224,21 @@ TEST_F(ActivityPageTest, TheTwoIdleActionsExcludeEachOther) {
     type(IDC_INACTIVETIME, L"30");
     EXPECT_EQ(record().InActiveTime, 30);
     EXPECT_FALSE(IsWindowVisible(control(IDC_USERSCHECKBOX)));
+}
+
+TEST_F(ActivityPageTest, LeavingTheIdleTimeBoxShowsTheStoredMinutes) {
+    openActivity();
+    struct Case {
+        const wchar_t* typed;
+        int stored;
+    } cases[] = {{L"3", 5}, {L"", 5}, {L"300", 120}, {L"99999999999", 120}, {L"42", 42}};
+    for (const auto& c : cases) {
+        SetFocus(control(IDC_INACTIVETIME));
+        type(IDC_INACTIVETIME, c.typed);
+        SetFocus(control(IDC_LOGUSER));
+        EXPECT_EQ(record().InActiveTime, c.stored) << c.typed;
+        EXPECT_EQ(windowText(control(IDC_INACTIVETIME)), std::to_wstring(c.stored)) << c.typed;
+    }
 }
 
 TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
@@ -244,6 +321,94 @@ TEST_F(ActivityPageTest, TheViewerShowsEmptiesAndSavesTheLog) {
         click(IDC_VIEWLOG);
     }
     EXPECT_EQ(shown, L"");
+}
+
+TEST_F(ActivityPageTest, TheViewerShowsALogWithANulWholeAndSavesItBack) {
+    // A URL with a NUL, or a line half written when the machine stopped: the text box would end
+    // the text there, and Save would then cut the log.
+    const std::wstring log = dir_ + L"\\other.log";
+    constexpr char kLog[] = "KID,http://a.example/,1.1.2026,10:00:00\r\nKID,http://b\0.example/,1.1.2026,10:00:01\r\n\x01\x01\r\n"
+                            "KID,http://c.example/,1.1.2026,10:00:02\r\n";
+    const std::string bytes(kLog, sizeof kLog - 1);
+    writeFile(log, bytes);
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+    messages.yesNo = {true};
+    std::wstring shown;
+    inViewer([&](HWND dlg) {
+        shown = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+        typeAtEnd(dlg, L"checked\r\n");
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(shown, L"KID,http://a.example/,1.1.2026,10:00:00\r\nKID,http://b\x2400.example/,1.1.2026,10:00:01\r\n\x2401\x2401\r\n"
+                     L"KID,http://c.example/,1.1.2026,10:00:02\r\n");
+    EXPECT_EQ(fileText(log), bytes + "checked\r\n");
+}
+
+TEST_F(ActivityPageTest, TheViewerShowsTheEndOfALongLogAndSaveKeepsTheRest) {
+    const std::wstring log = dir_ + L"\\big.log";
+    std::string bytes = "[Web sites activity for the user : Kid]\r\nStartDate=1.1.2026\r\n";
+    for (int i = 0; bytes.size() < 3 * LogFileView::kShownBytes; ++i)
+        bytes.append("KID,http://site").append(std::to_string(i)).append(".example/page,1.1.2026,10:00:00\r\n");
+    writeFile(log, bytes);
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+
+    // Shown: the last whole lines, with a line above them that says how much comes before.
+    // Saved: the edited end after the part not shown, then what the helper appended meanwhile.
+    messages.yesNo = {true};
+    std::wstring shown, note;
+    bool noteShown = false;
+    const std::string late = "KID,http://late.example/,1.1.2026,11:00:00\r\n";
+    inViewer([&](HWND dlg) {
+        shown = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+        note = windowText(GetDlgItem(dlg, IDC_LOG_HIDDEN));
+        noteShown = IsWindowVisible(GetDlgItem(dlg, IDC_LOG_HIDDEN)) != FALSE;
+        screenshot(dlg, L"logviewer_long_log");
+        std::ofstream(log.c_str(), std::ios::binary | std::ios::app) << late;
+        typeAtEnd(dlg, L"checked\r\n");
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_LE(shown.size(), LogFileView::kShownBytes);
+    EXPECT_GT(shown.size(), LogFileView::kShownBytes - 100);
+    EXPECT_EQ(shown.substr(0, 15), L"KID,http://site");
+    const std::size_t hidden = bytes.size() - shown.size();
+    EXPECT_EQ(bytes.substr(hidden), toAnsi(shown));
+    wchar_t size[64]{};
+    StrFormatByteSizeW(static_cast<LONGLONG>(hidden), size, 64);
+    EXPECT_TRUE(noteShown);
+    EXPECT_EQ(note, std::wstring(size) + L" of earlier lines are not shown; Save keeps them.");
+    EXPECT_EQ(messages.captioned.size(), 0u);
+    EXPECT_TRUE(fileText(log) == bytes + "checked\r\n" + late) << "the log keeps its start and the late line";
+
+    // Rewritten by someone else while it is shown: Save writes nothing and stays possible.
+    messages.yesNo = {true};
+    bool saveStays = false;
+    inViewer([&](HWND dlg) {
+        writeFile(log, "other\r\n");
+        typeAtEnd(dlg, L"mine\r\n");
+        press(dlg, IDOK);
+        saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_EQ(messages.captioned.size(), 1u);
+    EXPECT_EQ(messages.captioned[0],
+              L"The log file has been emptied or rewritten since it was opened: it is not saved ! Close the viewer and open the log again."
+              L"|View the Log File");
+    EXPECT_TRUE(saveStays);
+    EXPECT_EQ(fileText(log), "other\r\n");
+
+    // Clear empties the whole log, the part not shown included.
+    writeFile(log, bytes);
+    messages.yesNo = {true};
+    inViewer([&](HWND dlg) {
+        press(dlg, IDC_LOG_CLEAR);
+        noteShown = IsWindowVisible(GetDlgItem(dlg, IDC_LOG_HIDDEN)) != FALSE;
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(noteShown);
+    EXPECT_EQ(fileText(log).size(), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The log viewer.
 #include "config/ui/dialogs/Tlogfrm.h"
 
+#include <shlwapi.h>
+
 #include <algorithm>
 
-#include "config/engine/ActivityLogFile.h"
 #include "config/engine/Messages.h"
 #include "config/ui/Program.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
@@ -16,6 +17,8 @@ std::wstring LogFileName;
 
 namespace {
 constexpr wchar_t kCaption[] = L"View the Log File";
+constexpr wchar_t kChanged[] =
+    L"The log file has been emptied or rewritten since it was opened: it is not saved ! Close the viewer and open the log again.";
 
 FormPlacement placement() {
     return FormPlacement(Application::programFolder() + kPlacementFileName, L"mainwin", L"logfrm\\");
@@ -40,32 +43,53 @@ BOOL Tlogfrm::onInit() {
 
 void Tlogfrm::LoadLogFile(const std::wstring& fileName) {
     LogFileName = fileName;
-    auto shown = ReadLogText(fileName);
-    if (!shown) {
+    cleared_ = false;
+    std::wstring shown;
+    if (view_.load(fileName)) {
+        shown = view_.text();
+    } else {
         CurrentMessages().showCaptioned(L"Error in the log file !", fileName);
         shown = L"Gatevane log file\r\n";
     }
-    SetDlgItemTextW(hwnd(), IDC_LOGMEMO, shown->c_str());
+    SetDlgItemTextW(hwnd(), IDC_LOGMEMO, shown.c_str());
+    showHiddenNote();
     // Loading the text counts as no change.
     EnableWindow(item(IDOK), FALSE);
 }
 
 std::wstring Tlogfrm::text() const { return windowText(item(IDC_LOGMEMO)); }
 
+std::wstring Tlogfrm::hiddenNote() const {
+    if (cleared_ || view_.hiddenBytes() == 0) return {};
+    wchar_t size[64]{};
+    StrFormatByteSizeW(static_cast<LONGLONG>(view_.hiddenBytes()), size, 64);
+    return std::wstring(size) + L" of earlier lines are not shown; Save keeps them.";
+}
+
+void Tlogfrm::showHiddenNote() {
+    const std::wstring note = hiddenNote();
+    SetDlgItemTextW(hwnd(), IDC_LOG_HIDDEN, note.c_str());
+    ShowWindow(item(IDC_LOG_HIDDEN), note.empty() ? SW_HIDE : SW_SHOWNA);
+    layout();
+}
+
 void Tlogfrm::Button1Click() {
+    // Empties the whole log, the part not shown included, once saved.
+    cleared_ = true;
     SetDlgItemTextW(hwnd(), IDC_LOGMEMO, L"");
+    showHiddenNote();
     EnableWindow(item(IDOK), TRUE);
 }
 
 void Tlogfrm::OKBtnClick() {
     if (!CurrentMessages().askYesNo(kSaveQuestion, kCaption)) return;
-    // Saved as lines: each one ends with CR LF.
-    std::wstring lines = text();
-    if (!lines.empty() && (lines.size() < 2 || lines.compare(lines.size() - 2, 2, L"\r\n") != 0)) lines += L"\r\n";
-    if (!WriteLogText(LogFileName, lines)) {
-        CurrentMessages().showCaptioned(L"The log file can not be saved !", kCaption);
-        return;
+    switch (view_.save(text(), cleared_)) {
+    case LogFileView::SaveResult::Saved: break;
+    case LogFileView::SaveResult::Changed: CurrentMessages().showCaptioned(kChanged, kCaption); return;
+    case LogFileView::SaveResult::Failed: CurrentMessages().showCaptioned(L"The log file can not be saved !", kCaption); return;
     }
+    cleared_ = false;
+    showHiddenNote();
     EnableWindow(item(IDOK), FALSE);
 }
 
@@ -98,8 +122,16 @@ void Tlogfrm::layout() {
     const int margin = 6, gap = 4;
     const int bw = button.right, bh = button.bottom;
     const int x = r.right - margin - bw;
-    SetWindowPos(item(IDC_LOGMEMO), nullptr, margin, margin, std::max(0, x - 2 * margin), std::max(0, static_cast<int>(r.bottom) - 2 * margin),
-                 SWP_NOZORDER);
+    const int width = std::max(0, x - 2 * margin);
+    int top = margin;
+    // Its own style, not IsWindowVisible: the window itself is not shown yet while it starts.
+    if (GetWindowLongW(item(IDC_LOG_HIDDEN), GWL_STYLE) & WS_VISIBLE) {
+        RECT line{0, 0, 0, 10};
+        MapDialogRect(hwnd(), &line);
+        SetWindowPos(item(IDC_LOG_HIDDEN), nullptr, margin, top, width, line.bottom, SWP_NOZORDER);
+        top += line.bottom + gap;
+    }
+    SetWindowPos(item(IDC_LOGMEMO), nullptr, margin, top, width, std::max(0, static_cast<int>(r.bottom) - top - margin), SWP_NOZORDER);
     int y = margin;
     for (int id : {IDC_LOG_CLEAR, IDOK, IDCANCEL}) {
         SetWindowPos(item(id), nullptr, x, y, bw, bh, SWP_NOZORDER);

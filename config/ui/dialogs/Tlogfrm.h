@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "config/engine/ActivityLogFile.h"
 #include "platform/Window.h"
 
 namespace gv {
@@ -23,6 +24,9 @@ public:
     void Button1Click();
     void OKBtnClick();
     std::wstring text() const;
+    // The line above the text that tells how much of the log comes before it; empty when the
+    // whole log is shown.
+    std::wstring hiddenNote() const;
 
 protected:
     BOOL onInit() override;
@@ -31,7 +35,11 @@ protected:
 
 private:
     void layout();
+    void showHiddenNote();
     std::wstring pending_;
+    LogFileView view_;
+    // "Clear" was pressed since the last load or save: Save then replaces the hidden part too.
+    bool cleared_ = false;
 };
 
 }  // namespace gv
