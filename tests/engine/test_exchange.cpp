@@ -54,35 +54,15 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::wstring(tmp) + L"gv_exchange_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(dir_.c_str(), nullptr);
+        dir_ = gv::test::scratchFolder(L"gv_exchange_");
         file_ = dir_ + L"\\shared.ini";
         LoadAll(tree_);
     }
     void TearDown() override {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do DeleteFileW((dir_ + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir_.c_str());
+        gv::test::removeScratchFolder(dir_);
         EngineTest::TearDown();
     }
-    std::vector<std::wstring> folderFiles() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return names;
-        do
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-        while (FindNextFileW(h, &fd));
-        FindClose(h);
-        return names;
-    }
+    std::vector<std::wstring> folderFiles() const { return gv::test::folderFiles(dir_); }
     ExchangeChoice choice(std::initializer_list<int> boxes = {}) const {
         ExchangeChoice c;
         c.fileName = file_;

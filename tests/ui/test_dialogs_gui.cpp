@@ -31,6 +31,7 @@
 #include "store/ini/SettingsFile.h"
 #include "store/services/AdminPassword.h"
 #include "store/services/Encriptor.h"
+#include "tests/TestFiles.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace gv {
@@ -72,10 +73,7 @@ protected:
     static void SetUpTestSuite() { test::initWindowTestSuite(); }
     void SetUp() override {
         globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_dialogs_test.dat");
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(dir.c_str(), nullptr);
+        dir = test::scratchFolder(L"gv_dialogs_");
         deleteKeyTree(HKEY_USERS, kUserKey);
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -85,14 +83,7 @@ protected:
     }
     void TearDown() override {
         frm.reset();
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
+        test::removeScratchFolder(dir);
         globals.reset();
         Reg.closeKey();
         deleteKeyTree(HKEY_USERS, kUserKey);

@@ -18,16 +18,7 @@ namespace {
 class IniDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = test::scratchFolder(L"gv_inidoc_test_"); }
-    void TearDown() override {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do DeleteFileW((dir_ + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir_.c_str());
-    }
+    void TearDown() override { test::removeScratchFolder(dir_); }
     // A file of its own for each use: the profile functions cache files by name and time.
     std::wstring fixture(const std::string& text) {
         const std::wstring path = dir_ + L"\\f" + std::to_wstring(++count_) + L".ini";
@@ -207,17 +198,6 @@ TEST_F(IniDocumentTest, AFileIsReadWholeOrFoundMissingOrUnusable) {
 TEST_F(IniDocumentTest, TheReplacingWriterLeavesTheOldFileOrTheNewOneWhole) {
     const std::wstring path = fixture("[Old]\r\nk=1\r\n");
     const IniDocument doc = IniDocument::parse("[New]\r\nk=2\r\n");
-    const auto files = [this] {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir_ + L"\\*.*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return names;
-        do
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-        while (FindNextFileW(h, &fd));
-        FindClose(h);
-        return names;
-    };
 
     // A reader without delete sharing (an older reader, a scanner) holds the move up for a moment.
     UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -229,7 +209,7 @@ TEST_F(IniDocumentTest, TheReplacingWriterLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_TRUE(replaceIniFile(path, doc));
     release.join();
     EXPECT_EQ(test::fileText(path), "[New]\r\nk=2\r\n");
-    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(test::folderFiles(dir_).size(), 1u);
 
     const IniDocument other = IniDocument::parse("[Other]\r\n");
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -238,5 +218,5 @@ TEST_F(IniDocumentTest, TheReplacingWriterLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_FALSE(replaceIniFile(dir_, other));
     EXPECT_FALSE(replaceIniFile(dir_ + L"\\no such folder\\x.ini", other));
     EXPECT_EQ(test::fileText(path), "[New]\r\nk=2\r\n");
-    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(test::folderFiles(dir_).size(), 1u);
 }
