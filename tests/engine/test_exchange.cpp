@@ -446,32 +446,28 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
     const std::wstring foreign = L"\u4E2D\u6587";
     if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds every character";
     const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
-    fillRecords(tree_);
-    TSpyInfo& alpha = *WebSpyNode(tree_)->child(0).dataAs<TSpyInfo>();
-    TUserLogTabInfo& log = *UserActivityNode(tree_)->dataAs<TUserLogTabInfo>();
-    TScreenTabInfo& screen = *tree_.nodeAt(kScreenOptionsNode)->dataAs<TScreenTabInfo>();
+    const auto alpha = [](OptionTree& t) -> TSpyInfo& { return *WebSpyNode(t)->child(0).dataAs<TSpyInfo>(); };
     struct Case {
-        std::function<void()> spoil;
+        std::function<void(OptionTree&)> spoil;
         std::wstring named;
     } cases[] = {
-        {[&] { alpha.URLs[1] = L"news." + foreign + L".example"; },
+        {[&](OptionTree& t) { alpha(t).URLs[1] = L"news." + foreign + L".example"; },
          L"The site \"news." + foreign + L".example\" of the group \"Alpha\""},
-        {[&] { WebSpyNode(tree_)->child(1).setText(L"Beta " + foreign); }, L"The group name \"Beta " + foreign + L"\""},
-        {[&] { log.LogFile = L"C:\\" + foreign + L".log"; }, L"The log file \"C:\\" + foreign + L".log\""},
-        {[&] { screen.IEAddTitle = foreign; }, L"The value \"" + foreign + L"\" of IEAddTitle"},
+        {[&](OptionTree& t) { WebSpyNode(t)->child(1).setText(L"Beta " + foreign); },
+         L"The group name \"Beta " + foreign + L"\""},
+        {[&](OptionTree& t) { UserActivityNode(t)->dataAs<TUserLogTabInfo>()->LogFile = L"C:\\" + foreign + L".log"; },
+         L"The log file \"C:\\" + foreign + L".log\""},
+        {[&](OptionTree& t) { t.nodeAt(kScreenOptionsNode)->dataAs<TScreenTabInfo>()->IEAddTitle = foreign; },
+         L"The value \"" + foreign + L"\" of IEAddTitle"},
     };
     for (const auto& c : cases) {
-        OptionTree spoilt;
+        OptionTree tree;
+        LoadAll(tree);
+        fillRecords(tree);
+        c.spoil(tree);
         writeFile(file_, before);
         messages_.messages.clear();
-        const std::vector<std::wstring> urls = alpha.URLs;
-        const std::wstring beta = WebSpyNode(tree_)->child(1).text(), logFile = log.LogFile, title = screen.IEAddTitle;
-        c.spoil();
-        EXPECT_FALSE(ExportSettings(tree_, choice()));
-        alpha.URLs = urls;
-        WebSpyNode(tree_)->child(1).setText(beta);
-        log.LogFile = logFile;
-        screen.IEAddTitle = title;
+        EXPECT_FALSE(ExportSettings(tree, choice()));
         ASSERT_EQ(messages_.messages.size(), 1u);
         EXPECT_EQ(messages_.messages[0].rfind(kCannotExportMsg, 0), 0u);
         EXPECT_NE(messages_.messages[0].find(c.named), std::wstring::npos) << toUtf8(messages_.messages[0]);
@@ -481,7 +477,8 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
     // What the code page holds is written as it stands.
     const std::wstring accented = L"caf\u00e9.example";
     if (tryToAnsiExact(accented)) {
-        alpha.URLs = {accented};
+        fillRecords(tree_);
+        alpha(tree_).URLs = {accented};
         ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
         EXPECT_EQ(sf::readGroupPatterns(readIniFile(file_).document, L"Alpha"), std::vector<std::wstring>{accented});
     }
