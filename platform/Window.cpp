@@ -1,6 +1,7 @@
 // Window and dialog procedures that forward to C++ objects and keep exceptions inside.
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/Unique.h"
@@ -161,15 +162,37 @@ std::wstring listBoxText(HWND list, int index) {
     return text;
 }
 
-int textWidth(HWND window, const std::wstring& text) {
-    HDC dc = GetDC(window);
-    if (!dc) return 0;
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+int textWidth(HWND window, const std::wstring& text) { return TextMeasure(window).width(text); }
+
+TextMeasure::TextMeasure(HWND window) noexcept : window_(window), dc_(GetDC(window)) {
+    if (dc_) oldFont_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+}
+
+TextMeasure::~TextMeasure() {
+    if (!dc_) return;
+    SelectObject(dc_, oldFont_);
+    ReleaseDC(window_, dc_);
+}
+
+int TextMeasure::width(std::wstring_view text) const noexcept {
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    if (!dc_ || !GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size)) return 0;
     return size.cx;
+}
+
+int fillListBox(HWND list, const std::vector<std::wstring>& rows, int margin) {
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    std::size_t chars = 0;
+    for (const auto& r : rows) chars += r.size() + 1;
+    SendMessageW(list, LB_INITSTORAGE, rows.size(), static_cast<LPARAM>(chars * sizeof(wchar_t)));
+    const TextMeasure measure(list);
+    int widest = 0;
+    for (const auto& r : rows) {
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.c_str()));
+        widest = std::max(widest, measure.width(r));
+    }
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + margin), 0);
+    return widest + margin;
 }
 
 void centreOnOwner(HWND hwnd) {

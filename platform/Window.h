@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gv {
 
@@ -75,6 +77,27 @@ HFONT defaultGuiFont();
 std::wstring listBoxText(HWND list, int index);
 // Width in pixels of `text` in the font of `window` (WM_GETFONT).
 int textWidth(HWND window, const std::wstring& text);
+
+// Measures many texts in the font of one window with one device context, which it holds with the
+// font selected until it goes: getting a context per text is what makes long lists slow to fill.
+class TextMeasure {
+public:
+    explicit TextMeasure(HWND window) noexcept;
+    ~TextMeasure();
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+    // Width in pixels of `text`; 0 when the window gave no device context.
+    int width(std::wstring_view text) const noexcept;
+
+private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ oldFont_ = nullptr;
+};
+// Replaces the rows of a list box by `rows` and sets its horizontal extent to the widest row
+// plus `margin` pixels; returns that extent. Room for every row is asked for at once and one
+// device context measures them all, so the cost grows with the rows and nothing else.
+int fillListBox(HWND list, const std::vector<std::wstring>& rows, int margin = 8);
 // Moves a window so that it stands centred on its owner; nothing when it has none.
 void centreOnOwner(HWND hwnd);
 

@@ -21,6 +21,8 @@ struct GroupValues {
     std::int32_t StartMin = layout::kDefaultStartMin;
     std::int32_t FinishMin = layout::kDefaultFinishMin;
     std::wstring EncodedPassword;  // as stored; the reader decodes it with the scrambling key
+
+    bool operator==(const GroupValues&) const = default;
 };
 
 // The group values of the key `reg` has open: a missing value, a value of another type, or no open

@@ -184,6 +184,15 @@ bool Registry::deleteValue(std::wstring_view name) {
     return ok(rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc);
 }
 
+std::optional<KeyState> Registry::tryKeyState() const {
+    if (!cur_) return std::nullopt;
+    KeyState state;
+    if (!ok(RegQueryInfoKeyW(cur_.get(), nullptr, nullptr, nullptr, &state.subkeys, nullptr, nullptr, &state.values,
+                             nullptr, nullptr, nullptr, &state.lastWrite)))
+        return std::nullopt;
+    return state;
+}
+
 std::vector<std::wstring> Registry::keyNames() const {
     std::vector<std::wstring> names;
     if (!cur_) return names;

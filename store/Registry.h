@@ -13,6 +13,20 @@
 
 namespace gv {
 
+// What a key shows of its state without reading its values: when it was last written, and how
+// many values and subkeys it holds. A value set, changed or deleted and a subkey created or deleted
+// change it (the write time on Windows has the resolution of the system clock's tick).
+struct KeyState {
+    FILETIME lastWrite{};
+    DWORD values = 0;
+    DWORD subkeys = 0;
+
+    bool operator==(const KeyState& o) const noexcept {
+        return lastWrite.dwLowDateTime == o.lastWrite.dwLowDateTime &&
+               lastWrite.dwHighDateTime == o.lastWrite.dwHighDateTime && values == o.values && subkeys == o.subkeys;
+    }
+};
+
 class Registry {
 public:
     // `access` is the rights asked for on every open (KEY_ALL_ACCESS for the program, which runs
@@ -62,6 +76,9 @@ public:
     [[nodiscard]] bool writeBinary(std::wstring_view name, const void* data, DWORD size);
     // A value that does not exist counts as deleted.
     [[nodiscard]] bool deleteValue(std::wstring_view name);
+
+    // The state of the current key; nothing without one or when it cannot be queried.
+    std::optional<KeyState> tryKeyState() const;
 
     // Subkey and value names of the current key, in the order the registry enumerates them.
     std::vector<std::wstring> keyNames() const;

@@ -51,6 +51,10 @@ inline constexpr wchar_t kStartHour[] = L"StartHour";
 inline constexpr wchar_t kFinishHour[] = L"FinishHour";
 inline constexpr wchar_t kStartMin[] = L"StartMin";
 inline constexpr wchar_t kFinishMin[] = L"FinishMin";
+inline constexpr const wchar_t* kGroupValueNames[] = {
+    kDisallow, kInTheList, kPassControl, kTimeControl, kPassword, kStartDay,
+    kFinishDay, kStartHour, kFinishHour, kStartMin, kFinishMin,
+};
 
 // Defaults of a group's values when absent.
 inline constexpr bool kDefaultDisallow = false;

@@ -7,6 +7,7 @@
 
 #include "config/engine/SecurityZones.h"
 #include "config/engine/SettingsEngine.h"
+#include "config/engine/StoredGroups.h"
 #include "store/GroupValues.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
@@ -151,12 +152,26 @@ std::wstring readText(bool opened, const wchar_t* name) {
 
 std::wstring groupKeyPath(const std::wstring& name) { return std::wstring(layout::kGroupsKey) + L"\\" + name; }
 
+// Reads one group. When its keys hold exactly what a save writes, the group is remembered with
+// the state of its keys as read before their contents, so a save leaves it alone until it changes.
 void loadGroup(TSpyInfo& r, const std::wstring& name, const std::wstring& scrambleKey) {
-    const GroupValues v = OpenUserKey(groupKeyPath(name)) ? readGroupValues(Reg) : GroupValues{};
+    const std::wstring path = groupKeyPath(name);
+    std::optional<KeyState> groupKey, sitesKey;
+    GroupValues v;
+    bool exact = false;
+    if (OpenUserKey(path)) {
+        groupKey = Reg.tryKeyState();
+        v = readGroupValues(Reg);
+        exact = groupKey && HoldsOnlyGroupValues(Reg, *groupKey);
+    }
     SetSpyInfoValues(r, v, scrambleKey);
     Reg.closeKey();
-    if (OpenUserKey(groupKeyPath(name) + L"\\" + layout::kUrlsSubkey)) r.URLs = Reg.valueNames();
+    if (OpenUserKey(path + L"\\" + layout::kUrlsSubkey)) {
+        sitesKey = Reg.tryKeyState();
+        r.URLs = Reg.valueNames();
+    }
     Reg.closeKey();
+    if (exact && sitesKey && sitesKey->subkeys == 0) RememberStoredGroup(path, {std::move(v), r.URLs, *groupKey, *sitesKey});
 }
 
 }  // namespace
@@ -206,6 +221,7 @@ void RebuildZoneNodes(OptionTree& tree, const std::vector<std::wstring>& zoneNam
 
 void LoadAll(OptionTree& tree) {
     FreeNodeRecords(tree);
+    ForgetStoredGroups();
     loadBrowserSettings(tree);
 
     RebuildZoneNodes(tree, ListSecurityZones());

@@ -3,6 +3,7 @@
 // a window header.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace gv {
 
@@ -24,6 +25,16 @@ public:
     // shows it as a plain message.
     virtual void showCaptioned(const std::wstring& text, const std::wstring& /*caption*/) { showMessage(text); }
 };
+
+// How many characters of a name a message shows.
+inline constexpr std::size_t kShownNameLength = 100;
+
+// `name` between quote marks as messages show it. A name longer than kShownNameLength (a registry
+// value name can hold 16,383 characters, an imported line any number) is cut there and the text
+// says so: 'abc...' (cut: the first 100 of 400000 characters).
+std::wstring QuotedName(std::wstring_view name, wchar_t quote = L'\'');
+// The error of a save whose write of value `name` was refused: "Failed to set data for '<name>'".
+std::wstring FailedToSetDataText(std::wstring_view name);
 
 // Installs the sink that the engine reports through; null restores the silent default, which
 // shows nothing and answers the save question with No. The caller keeps ownership.

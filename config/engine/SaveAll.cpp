@@ -3,10 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/Strings.h"
 #include "config/engine/Messages.h"
 #include "config/engine/SettingsEngine.h"
+#include "config/engine/SiteNames.h"
+#include "config/engine/StoredGroups.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
 #include "store/policy/PolicyStore.h"
@@ -159,7 +165,7 @@ bool ApplyAll(OptionTree& tree, std::wstring* error) {
     }
 
     if (failed.empty()) return true;
-    if (error) *error = L"Failed to set data for '" + failed + L"'";
+    if (error) *error = FailedToSetDataText(failed);
     return false;
 }
 
@@ -170,86 +176,100 @@ bool IsValidGroupName(std::wstring_view name) noexcept {
 
 namespace {
 
-constexpr const wchar_t* kGroupValueNames[] = {
-    layout::kDisallow,  layout::kInTheList, layout::kPassControl, layout::kTimeControl,
-    layout::kPassword,  layout::kStartDay,  layout::kFinishDay,   layout::kStartHour,
-    layout::kFinishHour, layout::kStartMin, layout::kFinishMin,
-};
-
 bool containsNameNoCase(const std::vector<std::wstring>& names, std::wstring_view name) {
     return std::any_of(names.begin(), names.end(), [&](const std::wstring& n) { return equalsNoCase(n, name); });
 }
 
-// One step of the save; the first failure ends it with the text for the caller.
+bool isGroupValueName(std::wstring_view name) {
+    return std::any_of(std::begin(layout::kGroupValueNames), std::end(layout::kGroupValueNames),
+                       [&](const wchar_t* n) { return equalsNoCase(n, name); });
+}
+
+// The writes of one save of the Groups key. Each write is made whatever the earlier ones gave:
+// the first failure is kept for the message, and the count tells the writer of a group whether
+// any of its own writes failed.
 class GroupsWriter {
 public:
-    explicit GroupsWriter(std::wstring& error) : error_(error) {}
+    bool open(const std::wstring& path) { return OpenUserKey(path) || fail(L"Failed to create key " + QuotedName(path)); }
+    bool flag(const wchar_t* name, bool v) { return Reg.writeBool(name, v) || fail(FailedToSetDataText(name)); }
+    bool number(const wchar_t* name, int32_t v) {
+        return Reg.writeInteger(name, static_cast<DWORD>(v)) || fail(FailedToSetDataText(name));
+    }
+    bool text(std::wstring_view name, std::wstring_view v) { return Reg.writeString(name, v) || fail(FailedToSetDataText(name)); }
+    bool removeValue(std::wstring_view name) {
+        return Reg.deleteValue(name) || fail(L"Failed to delete value " + QuotedName(name));
+    }
+    bool removeKey(std::wstring_view name) { return Reg.deleteKey(name) || fail(L"Failed to delete key " + QuotedName(name)); }
 
-    bool open(const std::wstring& path) {
-        if (OpenUserKey(path)) return true;
-        return fail(L"Failed to create key '" + path + L"'");
-    }
-    bool flag(const wchar_t* name, bool v) { return Reg.writeBool(name, v) || failValue(name); }
-    bool number(const wchar_t* name, int32_t v) { return Reg.writeInteger(name, static_cast<DWORD>(v)) || failValue(name); }
-    bool text(std::wstring_view name, std::wstring_view v) { return Reg.writeString(name, v) || failValue(name); }
-    bool removeValue(const std::wstring& name) {
-        return Reg.deleteValue(name) || fail(L"Failed to delete value '" + name + L"'");
-    }
-    bool removeKey(const std::wstring& name) {
-        return Reg.deleteKey(name) || fail(L"Failed to delete key '" + name + L"'");
-    }
+    std::size_t failures() const noexcept { return failures_; }
+    const std::wstring& firstError() const noexcept { return first_; }
 
 private:
-    bool failValue(std::wstring_view name) { return fail(L"Failed to set data for '" + std::wstring(name) + L"'"); }
     bool fail(std::wstring text) {
-        Reg.closeKey();
-        error_ = std::move(text);
+        if (failures_++ == 0) first_ = std::move(text);
         return false;
     }
-    std::wstring& error_;
+    std::size_t failures_ = 0;
+    std::wstring first_;
 };
 
-// The group key holds exactly the eleven values and the URLs subkey afterwards, as if it had been
-// deleted and written anew.
-bool writeGroup(GroupsWriter& w, const std::wstring& path, const TSpyInfo& r, const std::wstring& scrambleKey) {
-    if (!w.open(path)) return false;
-    if (!(w.flag(layout::kDisallow, r.Disallow) && w.flag(layout::kInTheList, r.inTheList) &&
-          w.flag(layout::kPassControl, r.PassControl) && w.flag(layout::kTimeControl, r.TimeControl) &&
-          w.text(layout::kPassword, EncodePassword(scrambleKey, r.Password)) &&
-          w.number(layout::kStartDay, r.StartDay) && w.number(layout::kFinishDay, r.FinishDay) &&
-          w.number(layout::kStartHour, r.StartHour) && w.number(layout::kFinishHour, r.FinishHour) &&
-          w.number(layout::kStartMin, r.StartMin) && w.number(layout::kFinishMin, r.FinishMin)))
-        return false;
-    for (const auto& v : Reg.valueNames()) {
-        const bool known = std::any_of(std::begin(kGroupValueNames), std::end(kGroupValueNames),
-                                       [&](const wchar_t* n) { return equalsNoCase(n, v); });
-        if (!known && !w.removeValue(v)) return false;
+// Writes one group completely: afterwards its key holds exactly the eleven values and the URLs
+// subkey, and that holds one empty text value per site of `sites`, named by the site. The
+// registry merges names that differ only in letter case; the spelling that comes first is the
+// one stored. Sites stored already stay in place while the list is written (the browser helper
+// may read the group meanwhile), stale ones go last. `storedSites` is the list the URLs key holds
+// when that is known (a remembered group); otherwise the key's names are listed.
+void writeGroup(GroupsWriter& w, const std::wstring& path, const GroupValues& v, const std::vector<std::wstring>& sites,
+                const std::vector<std::wstring>* storedSites) {
+    if (w.open(path)) {
+        w.flag(layout::kDisallow, v.Disallow);
+        w.flag(layout::kInTheList, v.inTheList);
+        w.flag(layout::kPassControl, v.PassControl);
+        w.flag(layout::kTimeControl, v.TimeControl);
+        w.text(layout::kPassword, v.EncodedPassword);
+        w.number(layout::kStartDay, v.StartDay);
+        w.number(layout::kFinishDay, v.FinishDay);
+        w.number(layout::kStartHour, v.StartHour);
+        w.number(layout::kFinishHour, v.FinishHour);
+        w.number(layout::kStartMin, v.StartMin);
+        w.number(layout::kFinishMin, v.FinishMin);
+        for (const auto& name : Reg.valueNames())
+            if (!isGroupValueName(name)) w.removeValue(name);
+        for (const auto& k : Reg.keyNames())
+            if (!equalsNoCase(k, layout::kUrlsSubkey)) w.removeKey(k);
     }
-    for (const auto& k : Reg.keyNames())
-        if (!equalsNoCase(k, layout::kUrlsSubkey) && !w.removeKey(k)) return false;
     Reg.closeKey();
 
-    // Site list: one empty text value per pattern. The registry merges names that differ only in
-    // case, and the first spelling is the one that stays.
-    std::vector<std::wstring> sites;
-    for (const auto& u : r.URLs)
-        if (!containsNameNoCase(sites, u)) sites.push_back(u);
-    if (!w.open(path + L"\\" + layout::kUrlsSubkey)) return false;
-    const std::vector<std::wstring> stored = Reg.valueNames();
-    // A stored name in other letter case would keep its old spelling when written over, so it
-    // goes just before its rewrite (not before the earlier sites, whose failure would lose it);
-    // stale names go only once the current list is in place.
+    if (!w.open(path + L"\\" + layout::kUrlsSubkey)) return;
+    const std::vector<std::wstring> listed = storedSites ? std::vector<std::wstring>() : Reg.valueNames();
+    const std::vector<std::wstring>& stored = storedSites ? *storedSites : listed;
+    // Stored spelling by key; with a remembered list, the first of equal ones is the stored one.
+    std::unordered_map<std::wstring, const std::wstring*> storedByKey;
+    storedByKey.reserve(stored.size());
+    for (const auto& s : stored) storedByKey.emplace(SiteKey(s), &s);
+    std::unordered_set<std::wstring> written;
+    written.reserve(sites.size());
     for (const auto& s : sites) {
-        auto old = std::find_if(stored.begin(), stored.end(), [&](const std::wstring& o) { return equalsNoCase(o, s); });
-        if (old != stored.end() && *old != s && !w.removeValue(*old)) return false;
-        if (!w.text(s, L"")) return false;
+        std::wstring key = SiteKey(s);
+        const auto old = storedByKey.find(key);
+        if (!written.insert(std::move(key)).second) continue;
+        // A stored name in other letter case would keep its old spelling when written over.
+        if (old != storedByKey.end() && *old->second != s) w.removeValue(*old->second);
+        w.text(s, L"");
     }
-    for (const auto& old : stored)
-        if (!containsNameNoCase(sites, old) && !w.removeValue(old)) return false;
-    for (const auto& k : Reg.keyNames())
-        if (!w.removeKey(k)) return false;
+    for (const auto& [key, spelling] : storedByKey)
+        if (!written.count(key)) w.removeValue(*spelling);
+    for (const auto& k : Reg.keyNames()) w.removeKey(k);
     Reg.closeKey();
-    return true;
+}
+
+// Remembers a group just written in full, with the state its keys show now.
+void rememberWritten(const std::wstring& path, GroupValues values, const std::vector<std::wstring>& sites) {
+    std::optional<KeyState> groupKey, sitesKey;
+    if (OpenUserKey(path)) groupKey = Reg.tryKeyState();
+    if (OpenUserKey(path + L"\\" + layout::kUrlsSubkey)) sitesKey = Reg.tryKeyState();
+    Reg.closeKey();
+    if (groupKey && sitesKey) RememberStoredGroup(path, {std::move(values), sites, *groupKey, *sitesKey});
 }
 
 std::wstring readBlockedPagePath() {
@@ -266,7 +286,7 @@ std::wstring readBlockedPagePath() {
 
 bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
     error.clear();
-    GroupsWriter w(error);
+    GroupsWriter w;
     const std::wstring blockedPage = readBlockedPagePath();
     const std::wstring groupsKey = layout::kGroupsKey;
 
@@ -281,12 +301,12 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
             const TreeNode& g = spy->child(i);
             if (!g.dataAs<TSpyInfo>()) continue;
             if (!IsValidGroupName(g.text())) {
-                CurrentMessages().showMessage(L"The group \"" + g.text().substr(0, 64) +
-                                              L"\" was not saved: its name can not be used !");
+                CurrentMessages().showMessage(L"The group " + QuotedName(g.text(), L'"') +
+                                              L" was not saved: its name can not be used !");
                 complete = false;
             } else if (containsNameNoCase(names, g.text())) {
-                CurrentMessages().showMessage(L"The group \"" + g.text() +
-                                              L"\" was not saved: another group has the same name !");
+                CurrentMessages().showMessage(L"The group " + QuotedName(g.text(), L'"') +
+                                              L" was not saved: another group has the same name !");
                 complete = false;
             } else {
                 groups.push_back(&g);
@@ -295,42 +315,63 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
         }
     }
 
-    if (!w.open(groupsKey)) return false;
-    const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode);
-    if ((restr && !w.flag(layout::kKillPopups, restr->KillPopups)) || !w.text(layout::kBlockPage, blockedPage))
-        return false;
-    const std::vector<std::wstring> stored = Reg.keyNames();
+    std::vector<std::wstring> stored;
+    if (w.open(groupsKey)) {
+        if (const auto* restr = recordAt<TIERestrTabInfo>(tree, kIERestrictionsNode))
+            w.flag(layout::kKillPopups, restr->KillPopups);
+        w.text(layout::kBlockPage, blockedPage);
+        stored = Reg.keyNames();
+    }
     Reg.closeKey();
 
     const std::wstring scrambleKey = groups.empty() ? std::wstring() : passwordScrambleKey();
     for (const TreeNode* g : groups) {
+        const std::wstring path = groupsKey + L"\\" + g->text();
+        const TSpyInfo& r = *g->dataAs<TSpyInfo>();
+        GroupValues values = SpyInfoValues(r, scrambleKey);
         // A stored group whose name differs from its tree name only in letter case would keep the
-        // old spelling when written over, so it goes just before its rewrite: a failure in an
-        // earlier group must not have taken it away already.
-        auto old = std::find_if(stored.begin(), stored.end(), [&](const std::wstring& s) { return equalsNoCase(s, g->text()); });
-        if (old != stored.end() && *old != g->text()) {
-            if (!w.open(groupsKey) || !w.removeKey(*old)) return false;
+        // old spelling when written over: it goes, and the group is written anew.
+        const auto old = std::find_if(stored.begin(), stored.end(),
+                                      [&](const std::wstring& s) { return equalsNoCase(s, g->text()) && s != g->text(); });
+        if (old != stored.end()) {
+            if (w.open(groupsKey)) w.removeKey(*old);
             Reg.closeKey();
+            ForgetStoredGroup(groupsKey + L"\\" + *old);
         }
-        if (!writeGroup(w, groupsKey + L"\\" + g->text(), *g->dataAs<TSpyInfo>(), scrambleKey)) return false;
+        // A group whose keys hold what its record says, untouched since, is left as it is.
+        std::optional<StoredGroup> before = TakeStoredGroup(path);
+        if (before && before->values == values && before->sites == r.URLs) {
+            RememberStoredGroup(path, std::move(*before));
+            continue;
+        }
+        const std::size_t failures = w.failures();
+        writeGroup(w, path, values, r.URLs, before ? &before->sites : nullptr);
+        // A group with a refused write is not remembered: the next save writes it again.
+        if (w.failures() == failures) rememberWritten(path, std::move(values), r.URLs);
     }
 
-    if (!w.open(groupsKey)) return false;
-    const TreeNode* activity = UserActivityNode(tree);
-    if (const TUserLogTabInfo* log = activity ? activity->dataAs<TUserLogTabInfo>() : nullptr) {
-        if (!(w.flag(layout::kLogUser, log->LogUser) && w.text(layout::kLogFile, log->LogFile) &&
-              w.number(layout::kLogPeriod, log->LogPeriod) && w.flag(layout::kInActive, log->InActive) &&
-              w.flag(layout::kInActiveClose, log->InActiveClose) && w.number(layout::kInActiveTime, log->InActiveTime)))
-            return false;
+    if (w.open(groupsKey)) {
+        const TreeNode* activity = UserActivityNode(tree);
+        if (const TUserLogTabInfo* log = activity ? activity->dataAs<TUserLogTabInfo>() : nullptr) {
+            w.flag(layout::kLogUser, log->LogUser);
+            w.text(layout::kLogFile, log->LogFile);
+            w.number(layout::kLogPeriod, log->LogPeriod);
+            w.flag(layout::kInActive, log->InActive);
+            w.flag(layout::kInActiveClose, log->InActiveClose);
+            w.number(layout::kInActiveTime, log->InActiveTime);
+        }
+        // Only now that every current group is in place do the stale ones go. A tree that never
+        // had its groups loaded says nothing about which groups are stale.
+        if (spy)
+            for (const auto& old : Reg.keyNames())
+                if (!containsNameNoCase(names, old)) {
+                    w.removeKey(old);
+                    ForgetStoredGroup(groupsKey + L"\\" + old);
+                }
     }
-
-    // Only now that every current group is in place do the stale ones go. A tree that never had
-    // its groups loaded says nothing about which groups are stale.
-    if (spy)
-        for (const auto& old : Reg.keyNames())
-            if (!containsNameNoCase(names, old) && !w.removeKey(old)) return false;
     Reg.closeKey();
-    return complete;
+    error = w.firstError();
+    return complete && w.failures() == 0;
 }
 
 bool SaveAll(OptionTree& tree) {

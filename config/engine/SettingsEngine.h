@@ -28,14 +28,16 @@ void LoadAll(OptionTree& tree);
 // "Failed to set data for '<name>'" for the first such value. Shows nothing.
 bool ApplyAll(OptionTree& tree, std::wstring* error = nullptr);
 
-// Rewrites SelectedUser's Groups key: pop-up choice, blocked-page path, every group with its site
-// list, the activity values; then removes groups and sites that are no longer in the tree. The
-// current groups are written before anything stale is deleted, so a failure half-way leaves the
-// old groups in place. A group whose name cannot be a key name (see IsValidGroupName), or that
+// Writes SelectedUser's Groups key: pop-up choice, blocked-page path, every group with its site
+// list, the activity values; then removes groups and sites that are no longer in the tree. Each
+// write is made whatever the earlier ones gave. A group whose keys hold what its record says and
+// show no change since this program last loaded or wrote them is left as it is; any other group
+// is written completely (see StoredGroups.h). The current groups are written before anything
+// stale is deleted. A group whose name cannot be a key name (see IsValidGroupName), or that
 // differs from an earlier group only in letter case, is skipped and reported through
-// CurrentMessages(). Returns false when a write failed (error holds "Failed to set data for
-// '<name>'"), a key could not be opened or a stale entry could not be removed (error names the
-// key or value), or a group was skipped (error stays empty). The first failure ends the save.
+// CurrentMessages(). Returns false when a write failed (error then names the first failure:
+// "Failed to set data for '<name>'", or the key or value that could not be created or removed) or
+// a group was skipped (error stays empty).
 [[nodiscard]] bool SaveGroupsKey(OptionTree& tree, std::wstring& error);
 
 // What the Save command asks of the engine: ApplyAll, then SaveGroupsKey (also after a refused

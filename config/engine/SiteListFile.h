@@ -15,8 +15,10 @@ std::vector<std::wstring> SplitSiteLines(std::wstring_view text);
 // The lines of the file `path`; nothing when it cannot be opened or read.
 std::optional<std::vector<std::wstring>> ReadSiteList(const std::wstring& path);
 
-// Writes every entry followed by CR LF to `path`, replacing a file of that name. False with the
-// system's text of the failure in `error`.
+// Writes every entry followed by CR LF to `path` in the system's 8-bit code page, replacing a file
+// of that name. When an entry has a character that code page lacks, nothing is written and
+// `error` names the first such entry; when the file cannot be written, `error` holds the system's
+// text of the failure. False in both cases.
 [[nodiscard]] bool WriteSiteList(const std::wstring& path, const std::vector<std::wstring>& entries, std::wstring& error);
 
 }  // namespace gv

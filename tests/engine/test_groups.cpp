@@ -2,9 +2,12 @@
 // Groups key; stale entries removed only after the current ones are written; names that cannot
 // be key names skipped; a failed save keeps the old groups and the modified state.
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <stdexcept>
 
 #include "EngineFixture.h"
+#include "config/engine/SiteNames.h"
 #include "store/services/PasswordScrambling.h"
 
 using namespace gv;
@@ -190,26 +193,47 @@ TEST_F(GroupsTest, NamesThatCannotBeKeyNamesAreSkippedAndReported) {
     EXPECT_TRUE(raw(G, L"InActiveTime"));
 }
 
-TEST_F(GroupsTest, AFailedWriteHalfWayKeepsTheOldGroupsAndTheModifiedState) {
+TEST_F(GroupsTest, ARefusedWriteStopsNothingElseAndIsReportedOnceByName) {
     AddGroupNode(tree_, L"Old one", group({L"old.example"}));
-    AddGroupNode(tree_, L"Old two", group({}));
+    AddGroupNode(tree_, L"kids", group({L"k.example"}));
+    AddGroupNode(tree_, L"Work", group({L"old.example", L"keep.example"}));
     ASSERT_TRUE(save());
 
-    // A site name longer than the registry allows for a value name makes its write fail.
+    // A site longer than a registry value name can be: its write is refused, every other one is
+    // made, in this group and after it.
+    const std::wstring tooLong(20000, L'x');
     DeleteGroupNode(tree_, groupNode(L"Old one"));
-    DeleteGroupNode(tree_, groupNode(L"Old two"));
-    AddGroupNode(tree_, L"New", group({L"fine.example", std::wstring(20000, L'x')}));
+    const std::wstring longest(kMaxSiteLength, L'y');
+    AddGroupNode(tree_, L"A first", group({L"fine.example", tooLong, longest}, L"pw"));
+    groupNode(L"kids").setText(L"Kids");
+    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {tooLong, L"OLD.example", L"new.example", L"keep.example"};
+    UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveTime = 45;
     EXPECT_FALSE(save());
     EXPECT_TRUE(Modified);
-    ASSERT_EQ(messages_.errors.size(), 1u);
-    EXPECT_EQ(messages_.errors[0].rfind(L"Failed to set data for '", 0), 0u);
-    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"New", L"Old one", L"Old two"}));
-    EXPECT_EQ(names(G + L"\\Old one\\URLs", false), (std::vector<std::wstring>{L"old.example"}));
+    const std::wstring expected = L"Failed to set data for '" + std::wstring(100, L'x') +
+                                  L"...' (cut: the first 100 of 20000 characters)";
+    EXPECT_EQ(messages_.errors, std::vector<std::wstring>{expected});
 
-    // Once the fault is gone the next save reaches the same end state as ever.
-    groupNode(L"New").dataAs<TSpyInfo>()->URLs.pop_back();
+    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"A first", L"Kids", L"Work"}));
+    EXPECT_EQ(sorted(names(G + L"\\A first\\URLs", false)), (std::vector<std::wstring>{L"fine.example", longest}));
+    EXPECT_EQ(raw(G + L"\\A first", L"Password")->text, EncodePassword(passwordScrambleKey(), L"pw"));
+    EXPECT_EQ(names(G + L"\\Kids\\URLs", false), (std::vector<std::wstring>{L"k.example"}));
+    EXPECT_EQ(sorted(names(G + L"\\Work\\URLs", false)),
+              (std::vector<std::wstring>{L"OLD.example", L"keep.example", L"new.example"}));
+    EXPECT_EQ(raw(G, L"InActiveTime")->number, 45u);
+
+    // Nothing changed, the next save tries again and fails the same way.
+    EXPECT_FALSE(save());
+    EXPECT_EQ(messages_.errors, (std::vector<std::wstring>{expected, expected}));
+
+    // Once the fault is gone the save succeeds.
+    for (const wchar_t* name : {L"A first", L"Work"}) {
+        auto& urls = groupNode(name).dataAs<TSpyInfo>()->URLs;
+        urls.erase(std::remove(urls.begin(), urls.end(), tooLong), urls.end());
+    }
     ASSERT_TRUE(save());
-    EXPECT_EQ(names(G, true), (std::vector<std::wstring>{L"New"}));
+    EXPECT_FALSE(Modified);
+    EXPECT_EQ(messages_.errors.size(), 2u);
 }
 
 TEST_F(GroupsTest, SavingATreeThatWasNeverLoadedClearsNothing) {
@@ -228,35 +252,101 @@ TEST_F(GroupsTest, SavingATreeThatWasNeverLoadedClearsNothing) {
     EXPECT_EQ(raw(L"Software\\Policies\\Microsoft\\Internet Explorer\\Restrictions", L"NoFileOpen")->number, 1u);
 }
 
-TEST_F(GroupsTest, AFailureInsideASiteListKeepsItsOldSites) {
-    AddGroupNode(tree_, L"Work", group({L"old.example"}));
-    ASSERT_TRUE(save());
-    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {L"new.example", std::wstring(20000, L'y')};
-    EXPECT_FALSE(save());
-    EXPECT_EQ(sorted(names(G + L"\\Work\\URLs", false)), (std::vector<std::wstring>{L"new.example", L"old.example"}));
 
-    // A site whose spelling changed only in letter case is not taken away by an earlier failure.
-    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {std::wstring(20000, L'y'), L"OLD.example"};
-    EXPECT_FALSE(save());
-    EXPECT_EQ(sorted(names(G + L"\\Work\\URLs", false)), (std::vector<std::wstring>{L"new.example", L"old.example"}));
-    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {L"OLD.example"};
-    ASSERT_TRUE(save());
-    EXPECT_EQ(names(G + L"\\Work\\URLs", false), (std::vector<std::wstring>{L"OLD.example"}));
+// A save leaves a group alone only while its keys hold what the record says: every change of the
+// record, and every change made to the keys behind the program's back, makes it write the group
+// again, whether the program knew the group from its own save or from loading it.
+TEST_F(GroupsTest, AGroupIsWrittenAgainWhenItsRecordOrItsKeysChanged) {
+    const std::wstring k = G + L"\\Kids";
+    struct Case {
+        const char* what;
+        std::function<void(TSpyInfo&)> change;
+    } cases[] = {
+        {"a site added to the record", [](TSpyInfo& r) { r.URLs.push_back(L"c.example"); }},
+        {"a site's letter case changed in the record", [](TSpyInfo& r) { r.URLs[0] = L"A.example"; }},
+        {"a value changed in the record", [](TSpyInfo& r) { r.FinishHour = 20; }},
+        {"the password changed in the record", [](TSpyInfo& r) { r.Password = L"new"; }},
+        {"a site written by someone else", [&](TSpyInfo&) { putString(k + L"\\URLs", L"x.example", L""); }},
+        {"a site deleted by someone else",
+         [&](TSpyInfo&) { RegDeleteKeyValueW(HKEY_USERS, userPath(k + L"\\URLs").c_str(), L"b.example"); }},
+        {"a value changed by someone else", [&](TSpyInfo&) { putNumber(k, L"Disallow", 1); }},
+        {"a stray value added by someone else", [&](TSpyInfo&) { putNumber(k, L"Stray", 1); }},
+        {"a stray key under the site list", [&](TSpyInfo&) { putString(k + L"\\URLs\\Sub", L"", L""); }},
+        {"the group deleted by someone else", [&](TSpyInfo&) { deleteKeyTree(HKEY_USERS, userPath(k)); }},
+    };
+    for (const bool loaded : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (loaded ? " after loading" : " after saving"));
+            while (WebSpyNode(tree_)->childCount()) DeleteGroupNode(tree_, WebSpyNode(tree_)->child(0));
+            AddGroupNode(tree_, L"Kids", group({L"a.example", L"b.example"}, L"pw"));
+            ASSERT_TRUE(save());
+            if (loaded) LoadAll(tree_);
+            TSpyInfo& r = *groupNode(L"Kids").dataAs<TSpyInfo>();
+            c.change(r);
+            ASSERT_TRUE(save());
+
+            OptionTree reread;
+            LoadAll(reread);
+            const TSpyInfo& got = *WebSpyNode(reread)->child(0).dataAs<TSpyInfo>();
+            TSpyInfo expected = r;
+            expected.URLs = sorted(expected.URLs);
+            TSpyInfo actual = got;
+            actual.URLs = sorted(actual.URLs);
+            EXPECT_EQ(actual, expected);
+            EXPECT_EQ(names(k + L"\\URLs", false).size(), r.URLs.size());
+            EXPECT_EQ(names(k, false).size(), 11u);
+            EXPECT_EQ(names(k, true), std::vector<std::wstring>{L"URLs"});
+            EXPECT_TRUE(names(k + L"\\URLs", true).empty());
+            LoadAll(tree_);
+        }
+    }
 }
 
-TEST_F(GroupsTest, AGroupRenamedInLetterCaseSurvivesAFailureInAnEarlierGroup) {
-    AddGroupNode(tree_, L"Homework", group({L"w.example"}));
-    AddGroupNode(tree_, L"kids", group({L"k.example"}));
+// The same group in another user's registry is another place: selecting that user without a
+// reload (as a command-line mode does) still writes the group there.
+TEST_F(GroupsTest, AnotherUsersGroupIsWrittenThoughTheRecordIsTheSame) {
+    const std::wstring otherKey = keyName_ + L"_other";
+    deleteKeyTree(HKEY_USERS, otherKey);
+    UserInfos.push_back({L"GVGROUPSOTHER", otherKey, L""});
+    AddGroupNode(tree_, L"Kids", group({L"a.example"}));
     ASSERT_TRUE(save());
 
-    groupNode(L"Homework").dataAs<TSpyInfo>()->URLs.push_back(std::wstring(20000, L'z'));
-    groupNode(L"kids").setText(L"Kids");
-    EXPECT_FALSE(save());
-    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Homework", L"kids"}));
-    EXPECT_EQ(names(G + L"\\kids\\URLs", false), (std::vector<std::wstring>{L"k.example"}));
-
-    groupNode(L"Homework").dataAs<TSpyInfo>()->URLs.pop_back();
+    SelectedUser = L"GVGROUPSOTHER";
     ASSERT_TRUE(save());
-    EXPECT_EQ(sorted(names(G, true)), (std::vector<std::wstring>{L"Homework", L"Kids"}));
-    EXPECT_EQ(names(G + L"\\Kids\\URLs", false), (std::vector<std::wstring>{L"k.example"}));
+    Registry reg(KEY_READ);
+    reg.setRootKey(HKEY_USERS);
+    ASSERT_TRUE(reg.openKeyReadOnly(otherKey + L"\\" + G + L"\\Kids\\URLs"));
+    EXPECT_EQ(reg.valueNames(), std::vector<std::wstring>{L"a.example"});
+    reg.closeKey();
+    SelectedUser = user_;
+    deleteKeyTree(HKEY_USERS, otherKey);
+}
+
+// Loading remembers a group only when its keys hold exactly what a save writes; anything more or
+// other is put right by the next save, though the record did not change.
+TEST_F(GroupsTest, AGroupLoadedFromIrregularKeysIsWrittenAtTheNextSave) {
+    const std::wstring k = G + L"\\Kids";
+    const std::function<void()> irregular[] = {
+        [&] { putNumber(k, L"Stray", 1); },
+        [&] { putString(k, L"Disallow", L"1"); },
+        [&] { RegDeleteKeyValueW(HKEY_USERS, userPath(k).c_str(), L"FinishMin"); },
+        [&] { putString(k + L"\\Extra", L"", L""); },
+        [&] { putString(k + L"\\URLs\\Sub", L"", L""); },
+    };
+    for (std::size_t i = 0; i < std::size(irregular); ++i) {
+        SCOPED_TRACE(i);
+        deleteKeyTree(HKEY_USERS, userPath(G));
+        LoadAll(tree_);
+        AddGroupNode(tree_, L"Kids", group({L"a.example"}));
+        ASSERT_TRUE(save());
+        irregular[i]();
+        LoadAll(tree_);
+        ASSERT_TRUE(save());
+        EXPECT_EQ(names(k, false).size(), 11u);
+        EXPECT_EQ(raw(k, L"Disallow")->type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_TRUE(raw(k, L"FinishMin"));
+        EXPECT_EQ(names(k, true), std::vector<std::wstring>{L"URLs"});
+        EXPECT_TRUE(names(k + L"\\URLs", true).empty());
+        EXPECT_EQ(names(k + L"\\URLs", false), std::vector<std::wstring>{L"a.example"});
+    }
 }

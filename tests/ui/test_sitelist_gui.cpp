@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "MainWindowFixture.h"
+#include "base/Strings.h"
 #include "config/engine/SiteListFile.h"
+#include "config/engine/SiteNames.h"
 #include "config/ui/pages/TURLs.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "config/engine/TypedUrls.h"
@@ -156,6 +158,91 @@ TEST_F(SiteListPageTest, CancelledImportKeepsTheListUnreadableFileIsReported) {
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].rfind(L"Cannot create file \"C:\\gv no such folder\\sites.txt\". ", 0), 0u);
     EXPECT_EQ(kids().URLs, std::vector<std::wstring>{L"a.example"});
+}
+
+// A site the registry could never store (a value name has at most 16,383 characters) is refused
+// where it enters, named in a message cut to its first 100 characters; the rest of an imported
+// list is taken as it is.
+TEST_F(SiteListPageTest, SitesTheRegistryCannotStoreAreRefusedWhereTheyEnter) {
+    openSiteList({L"a.example"});
+    Modified = false;
+    const std::wstring tooLong = L"http://" + std::wstring(kMaxSiteLength, L'x');
+    add(tooLong);
+    const std::wstring named = L"'http://" + std::wstring(93, L'x') + L"...' (cut: the first 100 of 16390 characters)";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"The site " + named + L" can not be stored: a site can have at most 16383 characters !");
+    EXPECT_EQ(kids().URLs, std::vector<std::wstring>{L"a.example"});
+    EXPECT_EQ(page().entries(), kids().URLs);
+    EXPECT_FALSE(Modified);
+
+    const std::wstring longest(kMaxSiteLength, L'y');
+    add(longest);
+    EXPECT_EQ(kids().URLs, (std::vector<std::wstring>{L"a.example", longest}));
+    EXPECT_EQ(messages.shown.size(), 1u);
+
+    std::string lines = "first.example\r\n";
+    lines += std::string(kMaxSiteLength + 1, 'z') + "\r\nsecond.example\r\n" + std::string(20000, 'w') + "\r\n\r\n";
+    writeFile(file_, lines);
+    answer = file_;
+    Modified = false;
+    click(IDC_IMPORTLIST);
+    const std::vector<std::wstring> taken = {L"first.example", L"second.example", L""};
+    EXPECT_EQ(kids().URLs, taken);
+    EXPECT_EQ(page().entries(), taken);
+    EXPECT_TRUE(Modified);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], L"2 sites can not be stored and were left out, among them '" + std::wstring(100, L'z') +
+                                     L"...' (cut: the first 100 of 16384 characters), '" + std::wstring(100, L'w') +
+                                     L"...' (cut: the first 100 of 20000 characters): a site can have at most 16383 characters !");
+
+    writeFile(file_, std::string(20000, 'v'));
+    click(IDC_IMPORTLIST);
+    EXPECT_TRUE(kids().URLs.empty());
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[2].rfind(L"The site '" + std::wstring(100, L'v') + L"...' (cut: the first 100 of 20000 characters) can not be stored and was left out", 0), 0u);
+}
+
+// Add appends one row and tells repeats from the record's sites, which may hold one site in two
+// spellings after an import: deleting one of them keeps the other listed.
+TEST_F(SiteListPageTest, AddAppendsARowAndStillKnowsTheListAfterDeletes) {
+    openSiteList({L"x.example", L"X.EXAMPLE", L"y.example"});
+    HWND list = control(IDC_URLLIST);
+    const auto extent = SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0);
+    selectEntry(0);
+    click(IDC_URLS_DELBTN);
+    add(L"x.example");
+    EXPECT_EQ(kids().URLs, (std::vector<std::wstring>{L"X.EXAMPLE", L"y.example"}));
+    selectEntry(0);
+    click(IDC_URLS_DELBTN);
+    add(L"x.example");
+    const std::wstring wide = L"http://" + std::wstring(300, L'm') + L".example/";
+    add(wide);
+    EXPECT_EQ(kids().URLs, (std::vector<std::wstring>{L"y.example", L"x.example", wide}));
+    EXPECT_EQ(page().entries(), kids().URLs);
+    EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), extent) << "the list scrolls to the widest row";
+}
+
+// "Save the List" writes the system's 8-bit code page; an entry that code page cannot hold is
+// refused by name and nothing is written, where a plain conversion would write question marks.
+TEST_F(SiteListPageTest, SaveTheListRefusesEntriesTheCodePageCannotHold) {
+    const std::wstring foreign = L"\u65e5\u672c.example";
+    ASSERT_FALSE(tryToAnsiExact(foreign)) << "the prefix's code page holds the test's characters";
+    openSiteList({L"a.example", foreign, L"b.example"});
+    writeFile(file_, "kept\r\n");
+    answer = file_;
+    click(IDC_SAVELIST);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], L"Cannot write file \"" + file_ + L"\": the entry '" + foreign +
+                                     L"' has characters that the system's code page can not hold !");
+    EXPECT_EQ(fileText(file_), "kept\r\n");
+
+    // Entries the code page holds, its own letters beyond ASCII included, are written as before.
+    kids().URLs = {L"a.example", L"caf\u00e9.example"};
+    selectNode(WebSpyIndex);
+    selectNode(WebSpyIndex + 1);
+    click(IDC_SAVELIST);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(fileText(file_), "a.example\r\n" + toAnsi(L"caf\u00e9.example") + "\r\n");
 }
 
 TEST_F(SiteListPageTest, TheAddressBoxOffersTheTypedAddressesAndCompletesFromThem) {

@@ -40,13 +40,7 @@ TSetRFrm::TSetRFrm(const OptionTree& tree, std::wstring user) : rows_(FillRestri
 INT_PTR TSetRFrm::show(HWND owner) { return runModal(GetModuleHandleW(nullptr), IDD_SETRESTR, owner); }
 
 BOOL TSetRFrm::onInit() {
-    HWND list = item(IDC_RESTRLIST);
-    int widest = 0;
-    for (const auto& r : rows_) {
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.c_str()));
-        widest = std::max(widest, textWidth(list, r));
-    }
-    SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
+    fillListBox(item(IDC_RESTRLIST), rows_);
 
     if (!placement().restore(hwnd())) {
         // First run: at least the smallest size, over the centre of the main window.

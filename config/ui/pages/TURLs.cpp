@@ -1,20 +1,22 @@
 // The site list page of a Web Spy group.
 #include "config/ui/pages/TURLs.h"
 
-#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
-#include "base/Strings.h"
 #include "config/engine/Messages.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/engine/SiteListFile.h"
 #include "config/engine/TypedUrls.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
+#include "platform/Window.h"
 
 namespace gv {
 
 namespace {
+// Room right of the widest row in the list's horizontal extent, in pixels.
+constexpr int kRowMargin = 8;
 const bool registered = (RegisterPage(PageKind::URLs, [] { return std::make_unique<TURLs>(); }), true);
 }  // namespace
 
@@ -35,17 +37,24 @@ void TURLs::prepare() {
 void TURLs::fillList(const std::vector<std::wstring>& items) {
     silently([&] {
         SendMessageW(list(), WM_SETREDRAW, FALSE, 0);
-        SendMessageW(list(), LB_RESETCONTENT, 0, 0);
-        int widest = 0;
-        for (const auto& u : items) {
-            SendMessageW(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u.c_str()));
-            widest = std::max(widest, textWidth(list(), u) + 8);
-        }
-        SendMessageW(list(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+        extent_ = fillListBox(list(), items, kRowMargin);
         SendMessageW(list(), WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list(), nullptr, TRUE);
     });
+    names_.assign(items);
     EnableWindow(item(IDC_URLS_DELBTN), FALSE);
+}
+
+void TURLs::appendRow(const std::wstring& url) {
+    silently([&] {
+        const auto row = SendMessageW(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(url.c_str()));
+        const int width = TextMeasure(list()).width(url) + kRowMargin;
+        if (width > extent_) {
+            extent_ = width;
+            SendMessageW(list(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent_), 0);
+        }
+        if (row >= 0) SendMessageW(list(), LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+    });
 }
 
 std::vector<std::wstring> TURLs::entries() const {
@@ -66,12 +75,14 @@ void TURLs::LoadPage() {
 void TURLs::AddBtnClick() {
     const std::wstring url = text(IDC_NEWURL);
     if (url.empty()) return;
-    for (const auto& e : entries())
-        if (equalsNoCase(e, url)) return;
-    TSpyInfo& r = record<TSpyInfo>();
-    r.URLs.push_back(url);
-    fillList(r.URLs);
-    SendMessageW(list(), LB_SETTOPINDEX, r.URLs.size() - 1, 0);
+    if (!IsStorableSite(url)) {
+        CurrentMessages().showMessage(RefusedSitesText({url}, false));
+        return;
+    }
+    if (names_.contains(url)) return;
+    record<TSpyInfo>().URLs.push_back(url);
+    names_.add(url);
+    appendRow(url);
     Modified = true;
     markEdited();
 }
@@ -84,6 +95,7 @@ void TURLs::DelBtnClick() {
     const int sel = static_cast<int>(SendMessageW(list(), LB_GETCURSEL, 0, 0));
     TSpyInfo& r = record<TSpyInfo>();
     if (sel < 0 || static_cast<std::size_t>(sel) >= r.URLs.size()) return;
+    names_.remove(r.URLs[sel]);
     r.URLs.erase(r.URLs.begin() + sel);
     silently([&] { SendMessageW(list(), LB_DELETESTRING, static_cast<WPARAM>(sel), 0); });
     EnableWindow(item(IDC_URLS_DELBTN), FALSE);
@@ -98,29 +110,33 @@ void TURLs::SaveListClick() {
     const auto path = ChooseFile(request);
     if (!path) return;
     std::wstring error;
-    if (!WriteSiteList(*path, entries(), error)) CurrentMessages().showMessage(error);
+    if (!WriteSiteList(*path, record<TSpyInfo>().URLs, error)) CurrentMessages().showMessage(error);
 }
 
 void TURLs::ImportListClick() {
     FileDialogRequest request;
     request.owner = GetAncestor(hwnd(), GA_ROOT);
-    std::vector<std::wstring> items;
+    std::optional<std::vector<std::wstring>> items;
+    std::vector<std::wstring> refused;
     try {
-        items = entries();
         if (const auto path = ChooseFile(request)) {
-            auto read = ReadSiteList(*path);
-            if (!read) throw std::runtime_error("unreadable");
-            items = std::move(*read);
+            items = ReadSiteList(*path);
+            if (!items) throw std::runtime_error("unreadable");
+            // A line the registry could never store is left out here, where it can be named.
+            refused = TakeUnstorableSites(*items);
         }
     } catch (...) {
         CurrentMessages().showMessage(L"Can not import data !");
         return;
     }
     // Importing replaces the list; a cancelled dialog keeps it (and still counts as an edit).
-    fillList(items);
-    record<TSpyInfo>().URLs = std::move(items);
+    if (items) {
+        fillList(*items);
+        record<TSpyInfo>().URLs = std::move(*items);
+    }
     Modified = true;
     markEdited();
+    if (!refused.empty()) CurrentMessages().showMessage(RefusedSitesText(refused, true));
 }
 
 bool TURLs::onBodyCommand(int id, int code, HWND) {
