@@ -162,14 +162,13 @@ bool anyBrowserBox(const ExchangeChoice& choice) {
 
 // The file is 8-bit text in the system's code page: a text with a character the code page lacks
 // would reach the file changed (a question mark in its place), a site pattern then matching other
-// sites or none. Such a text refuses the export; `problem` names it.
-bool fitsCodePage(const std::wstring& text, const std::wstring& entry, std::wstring& problem) {
+// sites or none. Such a text refuses the export; `problem` names it as `entry` () describes it.
+template <class Entry>
+bool fitsCodePage(const std::wstring& text, Entry entry, std::wstring& problem) {
     if (tryToAnsiExact(text)) return true;
-    problem = entry + L" has characters that the system's code page can not hold !";
+    problem = entry() + L" has characters that the system's code page can not hold !";
     return false;
 }
-
-std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 // Boxes 1 to 8: the key table is in the export's order (boxes 1, 2, 8, 3, 7, 4, 5, 6).
 bool exportBrowserSettings(const OptionTree& tree, const ExchangeChoice& choice, ExportFile& out, std::wstring& problem) {
@@ -194,7 +193,9 @@ bool exportBrowserSettings(const OptionTree& tree, const ExchangeChoice& choice,
             ini->writeBool(key.section, key.key, *flag);
         } else {
             const std::wstring* text = field->text(*record);
-            if (!text || !fitsCodePage(*text, L"The value " + quoted(*text) + L" of " + key.key, problem)) return false;
+            if (!text) return false;
+            const auto entry = [&] { return L"The value " + QuotedName(*text, L'"') + L" of " + key.key; };
+            if (!fitsCodePage(*text, entry, problem)) return false;
             ini->writeString(key.section, key.key, *text);
         }
     }
@@ -213,14 +214,14 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFi
             IniDocument* ini = out.document();
             if (!r || !ini) return false;
             const std::wstring& name = group.text();
-            if (!fitsCodePage(name, L"The group name " + quoted(name), problem)) return false;
+            if (!fitsCodePage(name, [&] { return L"The group name " + QuotedName(name, L'"'); }, problem)) return false;
             ini->writeString(settingsfile::kGroupsSection, std::to_wstring(i), name);
             settingsfile::writeGroupValues(*ini, name, SpyInfoValues(*r, scrambleKey));
             const std::wstring urls = name + settingsfile::kUrlsSectionSuffix;
             for (size_t j = 0; j < r->URLs.size(); ++j) {
                 const std::wstring& pattern = r->URLs[j];
-                if (!fitsCodePage(pattern, L"The site " + quoted(pattern) + L" of the group " + quoted(name), problem))
-                    return false;
+                const auto entry = [&] { return L"The site " + QuotedName(pattern, L'"') + L" of the group " + QuotedName(name, L'"'); };
+                if (!fitsCodePage(pattern, entry, problem)) return false;
                 ini->writeString(urls, std::to_wstring(j), pattern);
             }
         }
@@ -229,7 +230,8 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFi
         const TreeNode* node = tree.nodeAt(UserSettingsIndex + 1);
         const TUserLogTabInfo* r = node ? node->dataAs<TUserLogTabInfo>() : nullptr;
         IniDocument* ini = out.document();
-        if (!r || !ini || !fitsCodePage(r->LogFile, L"The log file " + quoted(r->LogFile), problem)) return false;
+        if (!r || !ini) return false;
+        if (!fitsCodePage(r->LogFile, [&] { return L"The log file " + QuotedName(r->LogFile, L'"'); }, problem)) return false;
         using namespace settingsfile;
         ini->writeBool(kLogUserSection, kLogUserKey, r->LogUser);
         ini->writeString(kLogUserSection, kLogFileKey, r->LogFile);
