@@ -23,24 +23,23 @@ std::optional<std::int32_t> tryParseIniInteger(std::wstring_view text);
 // Replaces CR and LF with a blank: a text written to one line cannot start another line.
 std::wstring oneLine(std::wstring_view text);
 
-// The file as GetPrivateProfileString and WritePrivateProfileString see it:
+// The file as Wine's GetPrivateProfileString and WritePrivateProfileString see it:
 // - the bytes are ANSI text (the system code page) unless they begin with a UTF-8 or UTF-16 byte
 //   order mark; lines end at any run of CR and LF;
-// - a line is trimmed of blanks (white space and ^Z); "[" up to the line's last "]" starts a
-//   section, named by what lies between, untrimmed; any other line is a key: the name before the
-//   first "=" and the value after it, both trimmed; a line without "=" is a key without value;
-//   a NUL ends a name or value;
+// - a line is trimmed of blanks (the ASCII white space and ^Z, no other space); an empty line
+//   counts for nothing; "[" up to the line's last "]" starts a section, named by what lies
+//   between, trimmed; any other line is a key: the name before the first "=" and the value after
+//   it, both trimmed; a line without "=" is a key without value; a NUL ends a name or value; a key
+//   without name ("=value") right after another one is dropped;
 // - lines before the first section header belong to a section with an empty name;
-// - lookups trim the names asked for, ignore the case of the ASCII letters (only those) and take
-//   the first matching section, and in it the first matching key: a later section or key of the
-//   same name is never read;
+// - names compare without regard to the case of the ASCII letters (only those); a lookup trims
+//   the names asked for and takes the first matching section, and in it the first matching key:
+//   a later section or key of the same name is never read;
 // - a value read loses one pair of enclosing quotes (" or ') and is cut to kIniValueChars.
-// Owns its text; moving keeps every view valid, copying is not offered. Reading never throws;
-// parse() and the writers throw std::bad_alloc only.
+// Owns its text; moving keeps every view valid, copying is not offered. Throws std::bad_alloc
+// only.
 class IniDocument {
 public:
-    enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
-
     // An empty ANSI file.
     IniDocument();
     ~IniDocument();
@@ -54,7 +53,6 @@ public:
     // section without name), "name=value" lines (keys without value by their name alone), CR LF
     // line ends, in the encoding the file had (with its byte order mark).
     std::string bytes() const;
-    Encoding encoding() const noexcept { return encoding_; }
 
     // The key's value; nothing when the section or key is missing or the key has no "=".
     std::optional<std::wstring> tryReadString(std::wstring_view section, std::wstring_view key) const;
@@ -74,12 +72,14 @@ public:
     // Sets the key's value as WritePrivateProfileString does: the first matching key takes the
     // value where it stands; a new key goes to the end of the first matching section; a new
     // section goes to the end of the file. Leading blanks of the names and the value go, CR and
-    // LF become blanks, a NUL ends the text.
+    // LF become blanks, a NUL ends the text; in an ANSI file each text is held as the code page
+    // gives it back.
     void writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
     void writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value);
     void writeBool(std::wstring_view section, std::wstring_view key, bool value);
 
 private:
+    enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
     struct Key {
         std::wstring_view name;
         std::wstring_view value;
