@@ -59,3 +59,22 @@ function(gv_glob_tests prefix)
     gv_add_test(${prefix}_${stem} SOURCES ${t} LIBS ${G_LIBS})
   endforeach()
 endfunction()
+
+# gv_add_isolated_test(NAME SOURCES... [LIBS libs...] [DEPENDS targets...])
+# A test that runs in a throwaway prefix of its own (tests/ui/isolated_prefix.sh): tests that
+# start gatevane.exe in a mode (which resets users, deletes the machine's keys and registers the
+# library) or write the machine's program key for real, so the tests beside them never see it.
+function(gv_add_isolated_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/ui/isolated_prefix.sh ${GV_WINEPREFIX}
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "wine;gui"
+    ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;GV_OUT=${GV_OUT};GV_I686_OUT=${GV_I686_OUT};GV_TESTS_BIN=${CMAKE_BINARY_DIR}/tests-bin"
+    RESOURCE_LOCK gv_display)
+endfunction()

@@ -1,5 +1,6 @@
 # Cross build for Windows with Debian's mingw-w64 posix-thread compilers.
-# GV_ARCH=i686 (the shipped 32-bit binaries) or x86_64 (test build where 32-bit Wine cannot run).
+# GV_ARCH=i686 (the shipped program and 32-bit library) or x86_64 (the 64-bit library, and the
+# same tests at 64 bits).
 if(NOT GV_ARCH)
   set(GV_ARCH i686)
 endif()

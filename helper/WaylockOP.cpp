@@ -66,7 +66,7 @@ std::wstring fromRoot(const wchar_t* path) { return std::wstring(L"\\") + path; 
 CreationSettings readCreationSettings() {
     CreationSettings s;
     Registry machine(KEY_READ);
-    machine.setRootKey(HKEY_LOCAL_MACHINE);
+    machine.setMachineProgramRoot();
     if (machine.openKeyReadOnly(fromRoot(layout::kProgramKey))) {
         s.BlockPage = machine.tryReadString(layout::kBlockPage).value_or(L"");
         s.AppPath = machine.tryReadString(layout::kAppPath).value_or(L"");

@@ -3,9 +3,10 @@
 
 namespace gv {
 
-void Registry::setRootKey(HKEY root) noexcept {
+void Registry::setRootKey(HKEY root, REGSAM view) noexcept {
     closeKey();
     root_ = root;
+    view_ = view;
 }
 
 HKEY Registry::baseFor(std::wstring_view path, std::wstring& rel) const {
@@ -23,9 +24,10 @@ bool Registry::openKey(std::wstring_view path, bool canCreate) {
     UniqueHKey key;
     LONG rc;
     if (canCreate)
-        rc = RegCreateKeyExW(base, rel.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_, nullptr, key.put(), nullptr);
+        rc = RegCreateKeyExW(base, rel.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_ | view_, nullptr, key.put(),
+                             nullptr);
     else
-        rc = RegOpenKeyExW(base, rel.c_str(), 0, access_, key.put());
+        rc = RegOpenKeyExW(base, rel.c_str(), 0, access_ | view_, key.put());
     if (!ok(rc)) return false;
     if (base == root_ || base != cur_.get())
         curPath_ = rel;
@@ -52,7 +54,7 @@ bool Registry::keyExists(std::wstring_view path) const {
     std::wstring rel;
     HKEY base = baseFor(path, rel);
     UniqueHKey key;
-    LONG rc = RegOpenKeyExW(base, rel.c_str(), 0, STANDARD_RIGHTS_READ, key.put());
+    LONG rc = RegOpenKeyExW(base, rel.c_str(), 0, STANDARD_RIGHTS_READ | view_, key.put());
     lastError_ = rc;
     return rc == ERROR_SUCCESS || rc == ERROR_ACCESS_DENIED;
 }
@@ -61,12 +63,13 @@ bool Registry::createKey(std::wstring_view path) {
     std::wstring rel;
     HKEY base = baseFor(path, rel);
     UniqueHKey key;
-    return ok(RegCreateKeyExW(base, rel.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_, nullptr, key.put(), nullptr));
+    return ok(RegCreateKeyExW(base, rel.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_ | view_, nullptr, key.put(),
+                              nullptr));
 }
 
-LONG deleteKeyTree(HKEY parent, const std::wstring& sub) {
+LONG deleteKeyTree(HKEY parent, const std::wstring& sub, REGSAM view) {
     UniqueHKey key;
-    LONG rc = RegOpenKeyExW(parent, sub.c_str(), 0, KEY_READ | KEY_WRITE | DELETE, key.put());
+    LONG rc = RegOpenKeyExW(parent, sub.c_str(), 0, KEY_READ | KEY_WRITE | DELETE | view, key.put());
     if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (rc != ERROR_SUCCESS) return rc;
     // Children first; enumerate from the front each time since deleting shifts the indices.
@@ -76,11 +79,12 @@ LONG deleteKeyTree(HKEY parent, const std::wstring& sub) {
         LONG e = RegEnumKeyExW(key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr);
         if (e == ERROR_NO_MORE_ITEMS) break;
         if (e != ERROR_SUCCESS) return e;
-        LONG d = deleteKeyTree(key.get(), name);
+        LONG d = deleteKeyTree(key.get(), name, view);
         if (d != ERROR_SUCCESS) return d;
     }
     key.reset();
-    rc = RegDeleteKeyW(parent, sub.c_str());
+    // RegDeleteKeyW always deletes in the process's own view.
+    rc = RegDeleteKeyExW(parent, sub.c_str(), view, 0);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
@@ -88,7 +92,7 @@ bool Registry::deleteKey(std::wstring_view path) {
     std::wstring rel;
     HKEY base = baseFor(path, rel);
     if (rel.empty()) return ok(ERROR_INVALID_PARAMETER);
-    return ok(deleteKeyTree(base, rel));
+    return ok(deleteKeyTree(base, rel, view_));
 }
 
 bool Registry::valueExists(std::wstring_view name) const { return tryValueType(name).has_value(); }

@@ -27,6 +27,12 @@ struct KeyState {
     }
 };
 
+// The machine's program key (HKEY_LOCAL_MACHINE\Software\Gatevane, with its backups) lies in the
+// 32-bit registry view, where the 32-bit configuration program and its installer write it. Every
+// reader and writer of that key asks for this view, whatever its own size, so the 64-bit helper
+// library sees the same values; 32-bit Windows ignores the flag. Per-user keys have one view.
+inline constexpr REGSAM kMachineProgramView = KEY_WOW64_32KEY;
+
 class Registry {
 public:
     // `access` is the rights asked for on every open (KEY_ALL_ACCESS for the program, which runs
@@ -35,8 +41,11 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    // Changing the root closes the current key. Predefined roots only, never owned.
-    void setRootKey(HKEY root) noexcept;
+    // Changing the root closes the current key. Predefined roots only, never owned. `view` (0 or
+    // a KEY_WOW64_* flag) is added to every open and delete until the root is set again.
+    void setRootKey(HKEY root, REGSAM view = 0) noexcept;
+    // HKEY_LOCAL_MACHINE in the view of the machine's program key (kMachineProgramView).
+    void setMachineProgramRoot() noexcept { setRootKey(HKEY_LOCAL_MACHINE, kMachineProgramView); }
     HKEY rootKey() const noexcept { return root_; }
     REGSAM access() const noexcept { return access_; }
     void setAccess(REGSAM access) noexcept { access_ = access; }
@@ -96,13 +105,15 @@ private:
     }
 
     HKEY root_ = HKEY_CURRENT_USER;
+    REGSAM view_ = 0;
     REGSAM access_;
     UniqueHKey cur_;
     std::wstring curPath_;
     mutable LONG lastError_ = ERROR_SUCCESS;
 };
 
-// Deletes `sub` under `parent` with all its subkeys; absent counts as deleted.
-LONG deleteKeyTree(HKEY parent, const std::wstring& sub);
+// Deletes `sub` under `parent` with all its subkeys; absent counts as deleted. `view` as for
+// Registry::setRootKey (kMachineProgramView for the machine's program key).
+LONG deleteKeyTree(HKEY parent, const std::wstring& sub, REGSAM view = 0);
 
 }  // namespace gv

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <vector>
+
 #include "base/Files.h"
 #include "config/engine/Exchange.h"
 #include "config/engine/Messages.h"
@@ -21,24 +23,74 @@ constexpr wchar_t kCompanionClass[] = L"TQRVForm";
 constexpr wchar_t kCompanionCaption[] = L"QRV";
 constexpr UINT kCompanionMessage = WM_USER + 0x102;
 
-void startProgram(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
-    ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                  folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
-}
+constexpr bool k64BitProcess = sizeof(void*) == 8;
 
 std::wstring quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
-// regsvr32 of the system folder on the library beside the program, named by its full path so no
-// other library of that name is registered.
+// A folder the system names into a buffer of 1024 characters; empty when that failed.
+template <class F>
+std::wstring systemPath(F&& get) {
+    wchar_t buffer[1024] = {};
+    const UINT n = get(buffer, 1024);
+    return n == 0 || n >= 1024 ? std::wstring() : std::wstring(buffer, n);
+}
+
+// One library and the folder of the registration program of its size, as this process names it.
+struct Registration {
+    std::wstring programFolder;
+    std::wstring library;
+};
+
+// A 64-bit browser loads only a 64-bit library registered in the 64-bit view, and each regsvr32
+// registers in the view of its own size: so each library goes to the regsvr32 of its size.
+std::vector<Registration> registrations(const std::wstring& programFolder) {
+    const ModePlatform& p = modePlatform();
+    std::vector<Registration> list;
+    list.push_back({k64BitProcess ? p.sysWow64Folder : p.systemFolder, programFolder + kHelperLibrary});
+    if (p.is64BitWindows)
+        list.push_back({k64BitProcess ? p.systemFolder : p.sysnativeFolder, programFolder + kHelperLibrary64});
+    return list;
+}
+
+// regsvr32 on each library beside the program, named by its full path so no other library of
+// that name is registered.
 void runRegsvr32(const std::wstring& options, const std::wstring& programFolder) {
-    wchar_t system[1024] = {};
-    const UINT n = GetSystemDirectoryW(system, 1024);
-    if (n == 0 || n >= 1024) return;
-    startProgram(std::wstring(system) + L"\\regsvr32.exe", options + L" " + quoted(programFolder + kHelperLibrary),
-                 programFolder);
+    for (const Registration& r : registrations(programFolder)) {
+        if (r.programFolder.empty()) continue;
+        const std::wstring regsvr32 = r.programFolder + L"\\regsvr32.exe";
+        if (!isRegularFile(regsvr32) || !isRegularFile(r.library)) continue;
+        modePlatform().start(regsvr32, options + L" " + quoted(r.library), programFolder);
+    }
 }
 
 }  // namespace
+
+ModePlatform machineModePlatform() {
+    ModePlatform p;
+    p.systemFolder = systemPath(GetSystemDirectoryW);
+    if (k64BitProcess) {
+        p.is64BitWindows = true;
+    } else {
+        BOOL wow64 = FALSE;
+        p.is64BitWindows = IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+    }
+    if (p.is64BitWindows) {
+        p.sysWow64Folder = systemPath(GetSystemWow64DirectoryW);
+        // The shared Windows folder, not a terminal-server user's own.
+        const std::wstring windows = systemPath(GetSystemWindowsDirectoryW);
+        if (!windows.empty()) p.sysnativeFolder = windows + (windows.back() == L'\\' ? L"" : L"\\") + L"Sysnative";
+    }
+    p.start = [](const std::wstring& file, const std::wstring& parameters, const std::wstring& folder) {
+        ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                      folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
+    };
+    return p;
+}
+
+ModePlatform& modePlatform() {
+    static ModePlatform platform = machineModePlatform();
+    return platform;
+}
 
 void Install(const std::wstring& programFolder) {
     runRegsvr32(L"/s", programFolder);
@@ -60,11 +112,11 @@ void Uninstall(const std::wstring& programFolder) {
         ResetAll();
         Reg.closeKey();
     }
-    deleteKeyTree(HKEY_LOCAL_MACHINE, layout::kProgramKey);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, layout::kProgramKey, kMachineProgramView);
     deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
     runRegsvr32(L"/u /s", programFolder);
     const std::wstring uninstaller = programFolder + kUninstaller;
-    if (isRegularFile(uninstaller)) startProgram(uninstaller, L"", programFolder);
+    if (isRegularFile(uninstaller)) modePlatform().start(uninstaller, L"", programFolder);
 }
 
 bool RunUpdate(OptionTree& tree) {

@@ -274,7 +274,7 @@ void rememberWritten(const std::wstring& path, GroupValues values, const std::ve
 
 std::wstring readBlockedPagePath() {
     Reg.closeKey();
-    Reg.setRootKey(HKEY_LOCAL_MACHINE);
+    Reg.setMachineProgramRoot();
     std::wstring path;
     if (Reg.openKey(std::wstring(L"\\") + layout::kProgramKey, true))
         path = Reg.tryReadString(layout::kBlockPage).value_or(std::wstring());

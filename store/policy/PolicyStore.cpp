@@ -28,7 +28,7 @@ T guarded(T neutral, F&& body) noexcept {
 
 // The backup key of SelectedUser, opened in Reg (create only when asked to).
 bool openBackupKey(bool create) {
-    Reg.setRootKey(HKEY_LOCAL_MACHINE);
+    Reg.setMachineProgramRoot();
     const std::wstring path = L"\\" + BackupKeyPath(SelectedUser);
     return create ? Reg.openKey(path, true) : Reg.openKeyReadOnly(path);
 }

@@ -54,7 +54,7 @@ std::wstring DecodePassword(std::wstring_view key, std::wstring_view hexText) {
 
 std::wstring passwordScrambleKey() {
     Registry reg(KEY_READ);
-    reg.setRootKey(HKEY_LOCAL_MACHINE);
+    reg.setMachineProgramRoot();
     if (reg.openKeyReadOnly(layout::kProgramKey)) {
         if (auto value = reg.tryReadString(layout::kScrambleKeyValue); value && !value->empty()) return *value;
     }

@@ -107,7 +107,7 @@ protected:
     }
     void cleanUp() {
         gv::deleteKeyTree(HKEY_USERS, keyName_);
-        gv::deleteKeyTree(HKEY_LOCAL_MACHINE, gv::BackupKeyPath(user_));
+        gv::deleteKeyTree(HKEY_LOCAL_MACHINE, gv::BackupKeyPath(user_), gv::kMachineProgramView);
         // The machine keys that a save or a backup creates on the way stay: tests in other
         // processes create their own backups below them at the same time.
     }
@@ -115,10 +115,12 @@ protected:
     // Full path under HKEY_USERS of a key of the test user.
     std::wstring userPath(const std::wstring& path) const { return keyName_ + L"\\" + path; }
 
+    // HKEY_LOCAL_MACHINE: the machine's program key, in its view.
     std::optional<RawValue> raw(const std::wstring& path, const std::wstring& name, HKEY root = HKEY_USERS) const {
         const std::wstring full = root == HKEY_USERS ? userPath(path) : path;
+        const REGSAM view = root == HKEY_LOCAL_MACHINE ? gv::kMachineProgramView : 0;
         HKEY k = nullptr;
-        if (RegOpenKeyExW(root, full.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return std::nullopt;
+        if (RegOpenKeyExW(root, full.c_str(), 0, KEY_READ | view, &k) != ERROR_SUCCESS) return std::nullopt;
         RawValue v;
         BYTE buf[4096];
         DWORD size = sizeof buf;

@@ -34,7 +34,7 @@ protected:
     std::optional<gvtest::RawValue> backup(const std::wstring& name) { return raw(BackupKeyPath(user_), name, HKEY_LOCAL_MACHINE); }
     std::set<std::wstring> backupNames() {
         Registry r(KEY_READ);
-        r.setRootKey(HKEY_LOCAL_MACHINE);
+        r.setMachineProgramRoot();
         if (!r.openKeyReadOnly(BackupKeyPath(user_))) return {};
         const auto v = r.valueNames();
         return {v.begin(), v.end()};

@@ -53,7 +53,7 @@ protected:
 class MachineBlockedPage {
 public:
     explicit MachineBlockedPage(const wchar_t* value) {
-        reg_.setRootKey(HKEY_LOCAL_MACHINE);
+        reg_.setMachineProgramRoot();
         if (!reg_.openKey(std::wstring(L"\\") + layout::kProgramKey, true)) return;
         old_ = reg_.tryReadString(layout::kBlockPage);
         if (value)

@@ -87,7 +87,7 @@ protected:
         globals.reset();
         Reg.closeKey();
         deleteKeyTree(HKEY_USERS, kUserKey);
-        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + kUser);
+        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + kUser, kMachineProgramView);
         Modified = false;
     }
 

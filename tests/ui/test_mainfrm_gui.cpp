@@ -85,7 +85,7 @@ std::optional<std::wstring> windowTitleOf(const std::wstring& user) {
 void removeScratchUsers() {
     for (const wchar_t* u : {kUserA, kUserB, kGhost}) {
         deleteKeyTree(HKEY_USERS, keyOf(u));
-        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + u);
+        deleteKeyTree(HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Gatevane\\Settings\\") + u, kMachineProgramView);
     }
 }
 

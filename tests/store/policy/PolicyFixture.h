@@ -46,14 +46,18 @@ struct RawValue {
     }
 };
 
+// The view of a root's keys here: the only keys these tests touch under HKEY_LOCAL_MACHINE are
+// the machine program key's backups, which lie in that key's view.
+inline REGSAM viewOf(HKEY root) { return root == HKEY_LOCAL_MACHINE ? gv::kMachineProgramView : 0; }
+
 inline bool keyExists(HKEY root, const std::wstring& path) {
     gv::UniqueHKey k;
-    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, k.put()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | viewOf(root), k.put()) == ERROR_SUCCESS;
 }
 
 inline std::optional<RawValue> readRaw(HKEY root, const std::wstring& path, const std::wstring& name) {
     gv::UniqueHKey k;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS) return std::nullopt;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | viewOf(root), k.put()) != ERROR_SUCCESS) return std::nullopt;
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
     RawValue v;
@@ -66,7 +70,8 @@ inline std::optional<RawValue> readRaw(HKEY root, const std::wstring& path, cons
 
 inline void writeRaw(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size) {
     gv::UniqueHKey k;
-    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | viewOf(root), nullptr, k.put(), nullptr),
+              ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(k.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
 }
 inline void writeRawText(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text,
@@ -78,7 +83,8 @@ inline void writeRawDword(HKEY root, const std::wstring& path, const std::wstrin
 }
 inline void deleteRaw(HKEY root, const std::wstring& path, const std::wstring& name) {
     gv::UniqueHKey k;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, k.put()) == ERROR_SUCCESS) RegDeleteValueW(k.get(), name.c_str());
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | viewOf(root), k.put()) == ERROR_SUCCESS)
+        RegDeleteValueW(k.get(), name.c_str());
 }
 
 // Remembers one key: when it exists, its values; when not, the topmost key of its path that is
@@ -98,7 +104,7 @@ public:
             pos = next == std::wstring::npos ? next : next + 1;
         }
         gv::UniqueHKey k;
-        RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ, k.put());
+        RegOpenKeyExW(root_, path_.c_str(), 0, KEY_READ | viewOf(root_), k.put());
         for (DWORD i = 0;; ++i) {
             wchar_t name[16384];
             DWORD len = 16384, type = 0, size = 0;
@@ -113,16 +119,17 @@ public:
         if (!missingTop_.empty()) {
             // The key goes with all it holds; the keys above it that the test made go only while
             // empty, since other tests of the prefix may have put their own keys there meanwhile.
-            gv::deleteKeyTree(root_, path_);
+            gv::deleteKeyTree(root_, path_, viewOf(root_));
             for (std::wstring k = path_; k.size() > missingTop_.size();) {
                 k.erase(k.rfind(L'\\'));
-                if (!isEmptyKey(k) || RegDeleteKeyW(root_, k.c_str()) != ERROR_SUCCESS) break;
+                if (!isEmptyKey(k) || RegDeleteKeyExW(root_, k.c_str(), viewOf(root_), 0) != ERROR_SUCCESS) break;
             }
             return;
         }
         // A test may have removed the key; it is made again.
         gv::UniqueHKey k;
-        if (RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | viewOf(root_), nullptr, k.put(),
+                            nullptr) != ERROR_SUCCESS)
             return;
         for (;;) {
             wchar_t name[16384];
@@ -137,7 +144,7 @@ public:
 private:
     bool isEmptyKey(const std::wstring& path) const {
         gv::UniqueHKey k;
-        if (RegOpenKeyExW(root_, path.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExW(root_, path.c_str(), 0, KEY_READ | viewOf(root_), k.put()) != ERROR_SUCCESS) return false;
         DWORD subkeys = 0, values = 0;
         if (RegQueryInfoKeyW(k.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
                              nullptr, nullptr) != ERROR_SUCCESS)

@@ -115,7 +115,7 @@ TEST_F(PolicyStoreTest, ReadingAMissingValueCreatesTheKeyAndGivesTheNeutralValue
 TEST_F(PolicyStoreTest, TheBackupKeepsTheValueFoundBeforeTheFirstSaveAndRestoresIt) {
     for (const TextWriter& w : kTextWriters) {
         SCOPED_TRACE(w.name);
-        ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey()), ERROR_SUCCESS);
+        ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey(), kMachineProgramView), ERROR_SUCCESS);
         writeRawText(HKEY_CURRENT_USER, w.key, kName, L"C:\\original", w.type);
 
         EXPECT_TRUE(w.write(kName, L"C:\\first", kModeBackup));
@@ -136,7 +136,7 @@ TEST_F(PolicyStoreTest, TheBackupKeepsTheValueFoundBeforeTheFirstSaveAndRestores
 TEST_F(PolicyStoreTest, ASettingAbsentBeforeTheFirstSaveComesBackAsAnEmptyText) {
     for (const TextWriter& w : kTextWriters) {
         SCOPED_TRACE(w.name);
-        ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey()), ERROR_SUCCESS);
+        ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey(), kMachineProgramView), ERROR_SUCCESS);
         deleteRaw(HKEY_CURRENT_USER, w.key, kName);
         const bool folder = w.write == WriteShellFolder;
 
@@ -164,7 +164,7 @@ TEST_F(PolicyStoreTest, ASettingAbsentBeforeTheFirstSaveComesBackAsAnEmptyText) 
 TEST_F(PolicyStoreTest, RestoreWithoutABackupKeyWritesNothingAndWithoutTheNameWritesEmpty) {
     for (const TextWriter& w : kTextWriters) {
         SCOPED_TRACE(w.name);
-        ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey()), ERROR_SUCCESS);
+        ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey(), kMachineProgramView), ERROR_SUCCESS);
         writeRawText(HKEY_CURRENT_USER, w.key, kName, L"C:\\current", w.type);
 
         EXPECT_TRUE(w.write(kName, L"C:\\given", kModeRestore));
@@ -186,12 +186,12 @@ TEST_F(PolicyStoreTest, WhenTheBackupCannotBeWrittenTheValueIsLeftAlone) {
     std::list<KeyGuard> guards = guardPolicyKeys(HKEY_USERS, L".Default\\", SelectedUser);
     guards.emplace_front(HKEY_LOCAL_MACHINE, volatileKey);
     UniqueHKey parent;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, volatileKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, parent.put(), nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, volatileKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS | kMachineProgramView, nullptr, parent.put(), nullptr),
               ERROR_SUCCESS);
     UniqueHKey probe;
     ASSERT_NE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, backupKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, probe.put(), nullptr),
+                              KEY_ALL_ACCESS | kMachineProgramView, nullptr, probe.put(), nullptr),
               ERROR_SUCCESS);
 
     for (const TextWriter& w : kTextWriters) {
@@ -244,7 +244,7 @@ TEST_F(PolicyStoreTest, TheFolderWriterKeepsOrWidensTheTypeAndNeverCreates) {
 }
 
 TEST_F(PolicyStoreTest, DeletesSucceedOnMissingValuesAndNeedNoBackupKey) {
-    ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey()), ERROR_SUCCESS);
+    ASSERT_EQ(deleteKeyTree(HKEY_LOCAL_MACHINE, backupKey(), kMachineProgramView), ERROR_SUCCESS);
     writeRawText(HKEY_CURRENT_USER, kMain, kName, L"title");
     EXPECT_TRUE(WriteIEMainValue(kName, L"", kModeDelete));
     EXPECT_FALSE(user(kMain));

@@ -77,18 +77,18 @@ TEST(PasswordScrambling, WideFormsKeepEmbeddedNul) {
 
 TEST(PasswordScrambling, MachineKeyIsReadOnlyWithBuiltInDefault) {
     HKEY existing = nullptr;
-    const bool keyExisted = RegOpenKeyExW(HKEY_LOCAL_MACHINE, layout::kProgramKey, 0, KEY_READ, &existing) == ERROR_SUCCESS;
+    const bool keyExisted = RegOpenKeyExW(HKEY_LOCAL_MACHINE, layout::kProgramKey, 0, KEY_READ | kMachineProgramView, &existing) == ERROR_SUCCESS;
     if (existing) RegCloseKey(existing);
     if (!keyExisted) {
         // Reading must never create the machine key.
         EXPECT_EQ(passwordScrambleKey(), kDefaultScrambleKey);
         HKEY probe = nullptr;
-        EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, layout::kProgramKey, 0, KEY_READ, &probe), ERROR_SUCCESS);
+        EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, layout::kProgramKey, 0, KEY_READ | kMachineProgramView, &probe), ERROR_SUCCESS);
         if (probe) RegCloseKey(probe);
     }
 
     Registry reg;
-    reg.setRootKey(HKEY_LOCAL_MACHINE);
+    reg.setMachineProgramRoot();
     ASSERT_TRUE(reg.openKey(layout::kProgramKey, true));
     ASSERT_TRUE(reg.writeString(layout::kScrambleKeyValue, L"OtherKey12"));
     EXPECT_EQ(passwordScrambleKey(), L"OtherKey12");
