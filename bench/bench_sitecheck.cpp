@@ -130,7 +130,7 @@ int wmain() {
         helperState().updateValues([&](THelperValues& v) { v.UseExtSet = true; v.ExtSetFile = ini; });
         const double file = microsPerCall([&] { IsUrlBlocked(window, kUrl); });
         // Patterns the file reader gives back: every one of the section, however long its key list.
-        const size_t read = settingsfile::readGroupPatterns(IniFile(ini), L"Blocked").size();
+        const size_t read = settingsfile::readGroupPatterns(readIniFile(ini).document, L"Blocked").size();
         std::printf("%-9d %12.1f %14.1f %7.2fx %14.1f %7.2fx %10zu\n", n, floor, registry, registry / floor, file,
                     file / floor, read);
         DeleteFileW(ini.c_str());

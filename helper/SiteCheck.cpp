@@ -47,7 +47,7 @@ private:
 
 class FileGroups final : public GroupSource {
 public:
-    explicit FileGroups(const IniFile& file) : file_(file), names_(settingsfile::readGroupNames(file)) {}
+    explicit FileGroups(const IniDocument& file) : file_(file), names_(settingsfile::readGroupNames(file)) {}
     bool next(SiteGroup& group) override {
         if (index_ >= names_.size()) return false;
         const std::wstring& name = names_[index_++];
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    const IniFile& file_;
+    const IniDocument& file_;
     std::vector<std::wstring> names_;
     size_t index_ = 0;
 };
@@ -122,7 +122,7 @@ private:
 }  // namespace
 
 std::unique_ptr<GroupSource> registryGroups() { return std::make_unique<RegistryGroups>(); }
-std::unique_ptr<GroupSource> fileGroups(const IniFile& file) { return std::make_unique<FileGroups>(file); }
+std::unique_ptr<GroupSource> fileGroups(const IniDocument& file) { return std::make_unique<FileGroups>(file); }
 std::unique_ptr<GroupSource> listedGroups(std::vector<SiteGroup> groups) {
     return std::make_unique<ListedGroups>(std::move(groups));
 }
@@ -196,7 +196,7 @@ bool ApplyGroupControls(bool block, const GroupValues& group) {
     return block;
 }
 
-bool RunUpdateStep(const IniFile& file, const std::wstring& appPath, const std::wstring& userName) {
+bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName) {
     const std::wstring stamp = settingsfile::readStamp(file);
     if (stamp.empty()) return false;
     UpdateLock lock(userName);
@@ -218,23 +218,34 @@ bool RunUpdateStep(const IniFile& file, const std::wstring& appPath, const std::
     return started;
 }
 
+namespace {
+
+// The verdict of the external settings file's groups, after its update step; nothing when the
+// file cannot be used (missing, unreadable, too large) or any step fails, out of memory included.
+std::optional<GroupVerdict> fileVerdict(const THelperValues& state, const std::wstring& url) noexcept {
+    try {
+        const IniFileRead file = readIniFile(state.ExtSetFile);
+        if (file.state != IniFileState::Read) return std::nullopt;
+        RunUpdateStep(file.document, state.AppPath, state.CurrentUser);
+        auto groups = fileGroups(file.document);
+        return judgeGroups(*groups, url);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool IsUrlBlocked(TCheckWindow& window, const std::wstring& url) {
     if (RunActivityStep(window, url) == ActivityOutcome::WindowClosing) return false;
     const THelperValues state = helperState().values();
-    IniFile file(state.ExtSetFile);
-    if (state.UseExtSet && file.exists()) {
-        try {
-            RunUpdateStep(file, state.AppPath, state.CurrentUser);
-            auto groups = fileGroups(file);
-            GroupVerdict verdict = judgeGroups(*groups, url);
-            return ApplyGroupControls(verdict.block, verdict.decider);
-        } catch (...) {
-            return false;
-        }
+    std::optional<GroupVerdict> verdict;
+    if (state.UseExtSet) verdict = fileVerdict(state, url);
+    if (!verdict) {
+        auto groups = registryGroups();
+        verdict = judgeGroups(*groups, url);
     }
-    auto groups = registryGroups();
-    GroupVerdict verdict = judgeGroups(*groups, url);
-    return ApplyGroupControls(verdict.block, verdict.decider);
+    return ApplyGroupControls(verdict->block, verdict->decider);
 }
 
 }  // namespace gv

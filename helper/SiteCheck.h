@@ -35,8 +35,9 @@ public:
 // The groups under HKEY_CURRENT_USER\Software\Gatevane\Groups, in the registry's enumeration
 // order; every key is opened with create. No groups when the Groups key does not open.
 std::unique_ptr<GroupSource> registryGroups();
-// The groups of an external settings file, by the file's reading rules.
-std::unique_ptr<GroupSource> fileGroups(const IniFile& file);
+// The groups of an external settings file, by the file's reading rules. `file` must outlive the
+// source.
+std::unique_ptr<GroupSource> fileGroups(const IniDocument& file);
 // Groups held in memory.
 std::unique_ptr<GroupSource> listedGroups(std::vector<SiteGroup> groups);
 
@@ -84,10 +85,13 @@ bool ApplyGroupControls(bool block, const settingsfile::GroupValues& group);
 // user's recorded UpdateDate, start `appPath` with "/UPDATE" (only when it names an existing
 // file) and record the stamp. Serialized per user by a named mutex. Returns whether an update
 // was started (for tests).
-bool RunUpdateStep(const IniFile& file, const std::wstring& appPath, const std::wstring& userName);
+bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName);
 
 // The whole check of one navigation: activity step, then the groups of the chosen source.
-// True = forbid. Runs on the window's thread; errors of the external source give false.
+// True = forbid. Runs on the window's thread. The external settings file is the source only when
+// it is chosen and read whole; a file that is missing, cannot be opened or read, is too large or
+// does not fit in memory leaves the registry's groups in force, so no reader of the file can lift
+// them by holding it open.
 bool IsUrlBlocked(TCheckWindow& window, const std::wstring& url);
 
 }  // namespace gv

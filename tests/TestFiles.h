@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace gv::test {
 
@@ -18,15 +19,22 @@ inline std::wstring scratchFolder(const wchar_t* tag) {
     return dir;
 }
 
-// Deletes the files of a scratch folder, then the folder itself.
-inline void removeScratchFolder(const std::wstring& dir) {
+// The names of the files (not folders) in a folder.
+inline std::vector<std::wstring> folderFiles(const std::wstring& dir) {
+    std::vector<std::wstring> names;
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
-        while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+    while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// Deletes the files of a scratch folder, then the folder.
+inline void removeScratchFolder(const std::wstring& dir) {
+    for (const auto& name : folderFiles(dir)) DeleteFileW((dir + L"\\" + name).c_str());
     RemoveDirectoryW(dir.c_str());
 }
 

@@ -122,7 +122,11 @@ void Uninstall(const std::wstring& programFolder) {
 bool RunUpdate(OptionTree& tree) {
     ExchangeChoice choice;  // every box
     if (!PrepareExchangeFile(choice, ExchangeMode::Update)) return false;
-    if (!ImportSettings(tree, choice)) return false;
+    // A file that cannot be read whole (held open by another program, too large) is left alone
+    // as a missing one is: imported in part, its missing keys would clear the user's settings.
+    const IniFileRead file = readIniFile(choice.fileName);
+    if (file.state != IniFileState::Read) return false;
+    if (!ImportSettingsFrom(tree, choice, file.document)) return false;
     // The Save command's own writing: a refused policy write is reported like a failed group.
     (void)SaveAll(tree);
     return true;

@@ -56,9 +56,10 @@ void Install(const std::wstring& programFolder);
 // (regsvr32 /u /s) and starts the installer's uninstaller when it is in `programFolder`.
 void Uninstall(const std::wstring& programFolder);
 
-// "/UPDATE": when the default user's "ExtSet" names a regular file, imports all of it into the
-// loaded records and writes them for the selected user as the Save command does (SaveAll: the
-// first refused write is shown as an error). Otherwise nothing changes. True when it imported.
+// "/UPDATE": when the default user's "ExtSet" names a regular file that can be read whole, imports
+// all of it into the loaded records and writes them for the selected user as the Save command
+// does (SaveAll: the first refused write is shown as an error). Otherwise nothing changes and
+// nothing is shown. True when it imported.
 bool RunUpdate(OptionTree& tree);
 
 }  // namespace gv

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "config/engine/OptionTree.h"
+#include "store/ini/IniDocument.h"
 
 namespace gv {
 
@@ -73,16 +74,24 @@ bool ExchangeChoiceComplete(const ExchangeChoice& choice) noexcept;
 // out at exactly midnight.
 std::wstring ExportStamp(const SYSTEMTIME& localTime);
 
-// Writes the chosen parts of the records into the file. The file is written as a copy in its folder
-// (keeping every other section and key as they stand) that replaces it in one move, so a reader
-// sees the old or the new file whole. Any failure (a refused write, a node without its record)
-// leaves the file as it was and shows "Can not export data !" once. Returns whether it succeeded.
+// Writes the chosen parts of the records into the file. The file is read whole, edited in memory by
+// the private-profile rules (every other section and key kept where it stands) and written once
+// as a copy in its folder that replaces it in one move, so a reader sees the old or the new file
+// whole. Any failure (a file there that cannot be read, a refused write, a node without its
+// record) leaves the file as it was and shows "Can not export data !" once; a text that the
+// system's code page cannot hold refuses the export too, the message naming it. Returns whether
+// it succeeded.
 bool ExportSettings(const OptionTree& tree, const ExchangeChoice& choice);
 
 // Reads the chosen parts back into the records. The name is made a full path and must name a
-// regular file, else "The settings file does not exists !" and nothing changes. With the Web Spy
-// box the group nodes are rebuilt from the file and the index globals follow. A node without its
-// record ends the import with "Can not import data !"; what was read until then stays.
+// regular file, else "The settings file does not exists !" and nothing changes; a file that is
+// there but cannot be opened or read whole (held by another program, too large) gives "Can not
+// import data !" and nothing changes either: a file read in part would clear settings as missing
+// keys do. The file is read once, whole, and its parts taken from that copy.
 bool ImportSettings(OptionTree& tree, const ExchangeChoice& choice);
+// The same from a file read already. With the Web Spy box the group nodes are rebuilt from the
+// file and the index globals follow. A node without its record ends the import with "Can not
+// import data !"; what was read until then stays.
+bool ImportSettingsFrom(OptionTree& tree, const ExchangeChoice& choice, const IniDocument& file);
 
 }  // namespace gv

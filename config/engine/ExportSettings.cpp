@@ -10,6 +10,7 @@
 #include "config/engine/SettingsEngine.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
 #include "store/services/PasswordScrambling.h"
@@ -24,59 +25,31 @@ bool openDefaultProgramKey(Registry& reg) {
     return reg.openKey(layout::kDefaultUserProgramKey, true);
 }
 
-// Writes into a copy of the target in the same folder; commit() moves it over the target.
-class FileCopyWriter {
+// The target file as the export edits it: read whole at the first write (a missing file is an
+// empty one), edited in memory, and written back once by commit().
+class ExportFile {
 public:
-    explicit FileCopyWriter(const std::wstring& target) : target_(fullPathName(target)), ini_(L"") {}
-    ~FileCopyWriter() {
-        if (!copy_.empty()) DeleteFileW(copy_.c_str());
-    }
-    FileCopyWriter(const FileCopyWriter&) = delete;
-    FileCopyWriter& operator=(const FileCopyWriter&) = delete;
+    explicit ExportFile(const std::wstring& target) : target_(target) {}
 
-    // The file to write into, made on the first call; null when no copy can be made.
-    IniFile* file() {
-        if (ready_) return &ini_;
-        if (tried_ || target_.empty()) return nullptr;
-        tried_ = true;
-        const size_t slash = target_.find_last_of(L"\\/");
-        if (slash == std::wstring::npos) return nullptr;
-        const std::wstring folder = target_.substr(0, slash + 1);
-        wchar_t temp[MAX_PATH + 1];
-        if (!GetTempFileNameW(folder.c_str(), L"gv", 0, temp)) return nullptr;
-        copy_ = temp;
-        const DWORD attributes = GetFileAttributesW(target_.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            // A folder or a read-only file at the name refuses the export as a write into it would.
-            if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
-                !CopyFileW(target_.c_str(), copy_.c_str(), FALSE))
-                return nullptr;
+    // The file's content to write into, read on the first call; null when the target is there
+    // but cannot be read whole, whose other sections would be lost.
+    IniDocument* document() {
+        if (!tried_) {
+            tried_ = true;
+            IniFileRead read = readIniFile(target_);
+            if (read.state != IniFileState::Unusable) {
+                document_ = std::move(read.document);
+                ready_ = true;
+            }
         }
-        ini_ = IniFile(copy_);
-        ready_ = true;
-        return &ini_;
+        return ready_ ? &document_ : nullptr;
     }
-    // Replaces the target by the copy when anything was written.
-    bool commit() {
-        if (!tried_) return true;
-        if (!ready_) return false;
-        ini_.flush();
-        // A browser helper reading the file at this moment holds it open without delete sharing,
-        // which refuses the move for the length of one read: try again for a short while.
-        for (int attempt = 0;; ++attempt) {
-            if (MoveFileExW(copy_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
-            const DWORD error = GetLastError();
-            if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 40) return false;
-            Sleep(50);
-        }
-        copy_.clear();
-        return true;
-    }
+    // Replaces the target with the edited content when anything was written.
+    bool commit() { return !tried_ || (ready_ && replaceIniFile(target_, document_)); }
 
 private:
     std::wstring target_;
-    std::wstring copy_;
-    IniFile ini_;
+    IniDocument document_;
     bool tried_ = false;
     bool ready_ = false;
 };
@@ -187,14 +160,25 @@ bool anyBrowserBox(const ExchangeChoice& choice) {
     return false;
 }
 
+// The file is 8-bit text in the system's code page: a text with a character the code page lacks
+// would reach the file changed (a question mark in its place), a site pattern then matching other
+// sites or none. Such a text refuses the export; `problem` names it as `entry` () describes it.
+template <class Entry>
+bool fitsCodePage(const std::wstring& text, Entry entry, std::wstring& problem) {
+    if (tryToAnsiExact(text)) return true;
+    problem = entry() + L" has characters that the system's code page can not hold !";
+    return false;
+}
+
 // Boxes 1 to 8: the key table is in the export's order (boxes 1, 2, 8, 3, 7, 4, 5, 6).
-bool exportBrowserSettings(const OptionTree& tree, const ExchangeChoice& choice, FileCopyWriter& out) {
+bool exportBrowserSettings(const OptionTree& tree, const ExchangeChoice& choice, ExportFile& out, std::wstring& problem) {
     if (!anyBrowserBox(choice)) return true;
     SYSTEMTIME now;
     GetLocalTime(&now);
-    IniFile* ini = out.file();
-    if (!ini || !ini->writeString(settingsfile::kUpdateDateSection, settingsfile::kDateTimeKey, ExportStamp(now)))
-        return false;
+    IniDocument* ini = out.document();
+    if (!ini) return false;
+    // The stamp is only compared as text: a character lost from it does no harm.
+    ini->writeString(settingsfile::kUpdateDateSection, settingsfile::kDateTimeKey, ExportStamp(now));
     for (const auto& key : settingsfile::browserSettingKeys()) {
         const PageTable* table = FindPageTableBySection(key.section);
         if (!table) continue;  // the stamp
@@ -203,21 +187,23 @@ bool exportBrowserSettings(const OptionTree& tree, const ExchangeChoice& choice,
         TreeNode* node = tree.nodeAt(table->node);
         TNodeRecord* record = node ? node->data() : nullptr;
         if (!field || !record) return false;
-        bool written = false;
         if (field->kind == FieldKind::Flag) {
             const bool* flag = field->flag(*record);
-            written = flag && ini->writeBool(key.section, key.key, *flag);
+            if (!flag) return false;
+            ini->writeBool(key.section, key.key, *flag);
         } else {
             const std::wstring* text = field->text(*record);
-            written = text && ini->writeString(key.section, key.key, *text);
+            if (!text) return false;
+            const auto entry = [&] { return L"The value " + QuotedName(*text, L'"') + L" of " + key.key; };
+            if (!fitsCodePage(*text, entry, problem)) return false;
+            ini->writeString(key.section, key.key, *text);
         }
-        if (!written) return false;
     }
     return true;
 }
 
 // Boxes 9 and 10.
-bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, FileCopyWriter& out) {
+bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFile& out, std::wstring& problem) {
     if (choice.boxes[kBoxWebSpy]) {
         const TreeNode* spy = tree.nodeAt(WebSpyIndex);
         if (!spy) return false;
@@ -225,31 +211,32 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, FileCopy
         for (size_t i = 0; i < spy->childCount(); ++i) {
             const TreeNode& group = spy->child(i);
             const TSpyInfo* r = group.dataAs<TSpyInfo>();
-            IniFile* ini = out.file();
+            IniDocument* ini = out.document();
             if (!r || !ini) return false;
             const std::wstring& name = group.text();
-            const GroupValues v = SpyInfoValues(*r, scrambleKey);
-            if (!ini->writeString(settingsfile::kGroupsSection, std::to_wstring(i), name) ||
-                !settingsfile::writeGroupValues(*ini, name, v))
-                return false;
-            if (!r->URLs.empty()) {
-                std::vector<std::pair<std::wstring, std::wstring>> patterns;
-                patterns.reserve(r->URLs.size());
-                for (size_t j = 0; j < r->URLs.size(); ++j) patterns.emplace_back(std::to_wstring(j), r->URLs[j]);
-                if (!ini->writeEntries(name + settingsfile::kUrlsSectionSuffix, patterns)) return false;
+            if (!fitsCodePage(name, [&] { return L"The group name " + QuotedName(name, L'"'); }, problem)) return false;
+            ini->writeString(settingsfile::kGroupsSection, std::to_wstring(i), name);
+            settingsfile::writeGroupValues(*ini, name, SpyInfoValues(*r, scrambleKey));
+            const std::wstring urls = name + settingsfile::kUrlsSectionSuffix;
+            for (size_t j = 0; j < r->URLs.size(); ++j) {
+                const std::wstring& pattern = r->URLs[j];
+                const auto entry = [&] { return L"The site " + QuotedName(pattern, L'"') + L" of the group " + QuotedName(name, L'"'); };
+                if (!fitsCodePage(pattern, entry, problem)) return false;
+                ini->writeString(urls, std::to_wstring(j), pattern);
             }
         }
     }
     if (choice.boxes[kBoxUserActivity]) {
         const TreeNode* node = tree.nodeAt(UserSettingsIndex + 1);
         const TUserLogTabInfo* r = node ? node->dataAs<TUserLogTabInfo>() : nullptr;
-        IniFile* ini = out.file();
+        IniDocument* ini = out.document();
+        if (!r || !ini) return false;
+        if (!fitsCodePage(r->LogFile, [&] { return L"The log file " + QuotedName(r->LogFile, L'"'); }, problem)) return false;
         using namespace settingsfile;
-        if (!r || !ini || !ini->writeBool(kLogUserSection, kLogUserKey, r->LogUser) ||
-            !ini->writeString(kLogUserSection, kLogFileKey, r->LogFile) ||
-            !ini->writeBool(kLogUserSection, kInActiveKey, r->InActive) ||
-            !ini->writeInteger(kLogUserSection, kInActiveTimeKey, r->InActiveTime))
-            return false;
+        ini->writeBool(kLogUserSection, kLogUserKey, r->LogUser);
+        ini->writeString(kLogUserSection, kLogFileKey, r->LogFile);
+        ini->writeBool(kLogUserSection, kInActiveKey, r->InActive);
+        ini->writeInteger(kLogUserSection, kInActiveTimeKey, r->InActiveTime);
     }
     return true;
 }
@@ -257,9 +244,16 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, FileCopy
 }  // namespace
 
 bool ExportSettings(const OptionTree& tree, const ExchangeChoice& choice) {
-    FileCopyWriter out(choice.fileName);
-    if (exportBrowserSettings(tree, choice, out) && exportWebSpy(tree, choice, out) && out.commit()) return true;
-    CurrentMessages().showMessage(kCannotExportMsg);
+    std::wstring problem;
+    try {
+        ExportFile out(choice.fileName);
+        if (exportBrowserSettings(tree, choice, out, problem) && exportWebSpy(tree, choice, out, problem) && out.commit())
+            return true;
+    } catch (const std::bad_alloc&) {
+        // Too much to hold: the file stays as it was.
+    }
+    CurrentMessages().showMessage(problem.empty() ? std::wstring(kCannotExportMsg)
+                                                  : std::wstring(kCannotExportMsg) + L"\r\n\r\n" + problem);
     return false;
 }
 

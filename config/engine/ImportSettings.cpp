@@ -4,7 +4,7 @@
 #include "config/engine/Messages.h"
 #include "config/engine/PageTables.h"
 #include "config/engine/SettingsEngine.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/SettingsFile.h"
 #include "store/services/PasswordScrambling.h"
 
@@ -13,7 +13,7 @@ namespace gv {
 namespace {
 
 // Boxes 1 to 8, in the key table's order; a missing key clears a flag and empties a text.
-bool importBrowserSettings(OptionTree& tree, const ExchangeChoice& choice, const IniFile& ini) {
+bool importBrowserSettings(OptionTree& tree, const ExchangeChoice& choice, const IniDocument& ini) {
     for (const auto& key : settingsfile::browserSettingKeys()) {
         const PageTable* table = FindPageTableBySection(key.section);
         if (!table || !choice.boxes[ExchangeBoxOfNode(table->node)]) continue;
@@ -35,7 +35,7 @@ bool importBrowserSettings(OptionTree& tree, const ExchangeChoice& choice, const
 }
 
 // Box 9: the groups of the file replace every group node.
-bool importGroups(OptionTree& tree, const IniFile& ini) {
+bool importGroups(OptionTree& tree, const IniDocument& ini) {
     TreeNode* spy = tree.nodeAt(WebSpyIndex);
     if (!spy) return false;
     tree.deleteChildren(*spy);
@@ -53,7 +53,7 @@ bool importGroups(OptionTree& tree, const IniFile& ini) {
 }
 
 // Box 10: the main activity values; the others of the record stay.
-bool importUserActivity(OptionTree& tree, const IniFile& ini) {
+bool importUserActivity(OptionTree& tree, const IniDocument& ini) {
     TreeNode* node = tree.nodeAt(UserSettingsIndex + 1);
     TUserLogTabInfo* r = node ? node->dataAs<TUserLogTabInfo>() : nullptr;
     if (!r) return false;
@@ -67,12 +67,7 @@ bool importUserActivity(OptionTree& tree, const IniFile& ini) {
 
 }  // namespace
 
-bool ImportSettings(OptionTree& tree, const ExchangeChoice& choice) {
-    const IniFile ini(choice.fileName);
-    if (!ini.exists()) {
-        CurrentMessages().showMessage(kNoSettingsFileMsg);
-        return false;
-    }
+bool ImportSettingsFrom(OptionTree& tree, const ExchangeChoice& choice, const IniDocument& ini) {
     bool ok = importBrowserSettings(tree, choice, ini);
     if (ok && choice.boxes[kBoxWebSpy]) {
         ok = importGroups(tree, ini);
@@ -82,6 +77,16 @@ bool ImportSettings(OptionTree& tree, const ExchangeChoice& choice) {
     if (ok && choice.boxes[kBoxUserActivity]) ok = importUserActivity(tree, ini);
     if (!ok) CurrentMessages().showMessage(kCannotImportMsg);
     return ok;
+}
+
+bool ImportSettings(OptionTree& tree, const ExchangeChoice& choice) {
+    const IniFileRead file = readIniFile(choice.fileName);
+    switch (file.state) {
+        case IniFileState::Missing: CurrentMessages().showMessage(kNoSettingsFileMsg); return false;
+        case IniFileState::Unusable: CurrentMessages().showMessage(kCannotImportMsg); return false;
+        case IniFileState::Read: break;
+    }
+    return ImportSettingsFrom(tree, choice, file.document);
 }
 
 }  // namespace gv

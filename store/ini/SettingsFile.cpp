@@ -1,9 +1,6 @@
 // The external settings file's key table and readers.
 #include "store/ini/SettingsFile.h"
 
-#include <unordered_map>
-
-#include "base/Strings.h"
 #include "store/RegistryLayout.h"
 
 namespace gv::settingsfile {
@@ -118,26 +115,11 @@ std::span<const KeyInfo> browserSettingKeys() { return kBrowserKeys; }
 std::span<const KeyInfo> groupKeys() { return kGroupKeys; }
 std::span<const KeyInfo> logUserKeys() { return kLogUserKeys; }
 
-std::wstring readStamp(const IniFile& file) { return file.readString(kUpdateDateSection, kDateTimeKey); }
+std::wstring readStamp(const IniDocument& file) { return file.readString(kUpdateDateSection, kDateTimeKey); }
 
-std::vector<std::wstring> readNumberedList(const IniFile& file, std::wstring_view section) {
-    const size_t n = file.keyNames(section).size();
-    std::vector<std::wstring> items(n);
-    if (n == 0) return items;
-    // One read of the whole section instead of one per key. Keys match without regard to case
-    // and the first of equal keys counts, as for the per-key reader.
-    std::unordered_map<std::wstring, std::wstring> byKey;
-    for (auto& [key, value] : file.readSection(section)) byKey.try_emplace(upperCase(trim(key)), std::move(value));
-    for (size_t i = 0; i < n; ++i) {
-        auto it = byKey.find(std::to_wstring(i));
-        if (it != byKey.end()) items[i] = std::move(it->second);
-    }
-    return items;
-}
+std::vector<std::wstring> readGroupNames(const IniDocument& file) { return file.readNumberedList(kGroupsSection); }
 
-std::vector<std::wstring> readGroupNames(const IniFile& file) { return readNumberedList(file, kGroupsSection); }
-
-GroupValues readGroupValues(const IniFile& file, std::wstring_view name) {
+GroupValues readGroupValues(const IniDocument& file, std::wstring_view name) {
     GroupValues g;
     g.Disallow = file.readBool(name, layout::kDisallow, g.Disallow);
     g.inTheList = file.readBool(name, layout::kInTheList, g.inTheList);
@@ -153,21 +135,22 @@ GroupValues readGroupValues(const IniFile& file, std::wstring_view name) {
     return g;
 }
 
-std::vector<std::wstring> readGroupPatterns(const IniFile& file, std::wstring_view name) {
-    return readNumberedList(file, std::wstring(name) + kUrlsSectionSuffix);
+std::vector<std::wstring> readGroupPatterns(const IniDocument& file, std::wstring_view name) {
+    return file.readNumberedList(std::wstring(name) + kUrlsSectionSuffix);
 }
 
-bool writeGroupValues(IniFile& file, std::wstring_view name, const GroupValues& g) {
-    return file.writeBool(name, layout::kDisallow, g.Disallow) && file.writeBool(name, layout::kInTheList, g.inTheList) &&
-           file.writeBool(name, layout::kPassControl, g.PassControl) &&
-           file.writeBool(name, layout::kTimeControl, g.TimeControl) &&
-           file.writeInteger(name, layout::kStartDay, g.StartDay) &&
-           file.writeInteger(name, layout::kFinishDay, g.FinishDay) &&
-           file.writeInteger(name, layout::kStartHour, g.StartHour) &&
-           file.writeInteger(name, layout::kFinishHour, g.FinishHour) &&
-           file.writeInteger(name, layout::kStartMin, g.StartMin) &&
-           file.writeInteger(name, layout::kFinishMin, g.FinishMin) &&
-           file.writeString(name, layout::kPassword, g.EncodedPassword);
+void writeGroupValues(IniDocument& file, std::wstring_view name, const GroupValues& g) {
+    file.writeBool(name, layout::kDisallow, g.Disallow);
+    file.writeBool(name, layout::kInTheList, g.inTheList);
+    file.writeBool(name, layout::kPassControl, g.PassControl);
+    file.writeBool(name, layout::kTimeControl, g.TimeControl);
+    file.writeInteger(name, layout::kStartDay, g.StartDay);
+    file.writeInteger(name, layout::kFinishDay, g.FinishDay);
+    file.writeInteger(name, layout::kStartHour, g.StartHour);
+    file.writeInteger(name, layout::kFinishHour, g.FinishHour);
+    file.writeInteger(name, layout::kStartMin, g.StartMin);
+    file.writeInteger(name, layout::kFinishMin, g.FinishMin);
+    file.writeString(name, layout::kPassword, g.EncodedPassword);
 }
 
 }  // namespace gv::settingsfile

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "store/GroupValues.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 
 namespace gv::settingsfile {
 
@@ -57,15 +57,15 @@ std::span<const KeyInfo> logUserKeys();
 using GroupValues = gv::GroupValues;
 
 // The stamp of the file; empty when missing.
-std::wstring readStamp(const IniFile& file);
-// Names of the keys "0" .. n-1 of `section`, n = the number of its keys whatever their names;
-// a key missing from that run reads as an empty text. Group names and patterns both read so.
-std::vector<std::wstring> readNumberedList(const IniFile& file, std::wstring_view section);
-std::vector<std::wstring> readGroupNames(const IniFile& file);
-GroupValues readGroupValues(const IniFile& file, std::wstring_view groupName);
-std::vector<std::wstring> readGroupPatterns(const IniFile& file, std::wstring_view groupName);
+std::wstring readStamp(const IniDocument& file);
+// Group names and patterns are numbered lists: the values of the keys "0" .. n-1, n being the
+// number of the section's keys whatever their names; a key missing from that run reads as an
+// empty text (IniDocument::readNumberedList).
+std::vector<std::wstring> readGroupNames(const IniDocument& file);
+GroupValues readGroupValues(const IniDocument& file, std::wstring_view groupName);
+std::vector<std::wstring> readGroupPatterns(const IniDocument& file, std::wstring_view groupName);
 
-// Writes the keys of one group section in the export's order; false at the first refused write.
-[[nodiscard]] bool writeGroupValues(IniFile& file, std::wstring_view groupName, const GroupValues& values);
+// Writes the keys of one group section in the export's order.
+void writeGroupValues(IniDocument& file, std::wstring_view groupName, const GroupValues& values);
 
 }  // namespace gv::settingsfile

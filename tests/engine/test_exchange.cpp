@@ -2,11 +2,15 @@
 // rules, the box subsets, the one failure message with the file left whole, the round trip of
 // every field the file carries, the reading rules, long groups and hostile files.
 #include "EngineFixture.h"
+
+#include <functional>
+
 #include "base/Strings.h"
+#include "base/Unique.h"
 #include "config/engine/CommandLineModes.h"
 #include "config/engine/Exchange.h"
 #include "config/engine/PageTables.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/SettingsFile.h"
 #include "tests/TestFiles.h"
 
@@ -17,6 +21,21 @@ namespace {
 
 using gv::test::fileText;
 using gv::test::writeFile;
+
+// Every key and value under HKEY_USERS\<path>, as text, for comparing a subtree before and after.
+std::string registryText(const std::wstring& path) {
+    std::string out;
+    Registry reg(KEY_READ);
+    reg.setRootKey(HKEY_USERS);
+    if (!reg.openKeyReadOnly(path)) return out;
+    for (const auto& name : reg.valueNames()) {
+        const std::optional<std::wstring> text = reg.tryReadString(name);
+        const std::optional<DWORD> number = reg.tryReadInteger(name);
+        out += toUtf8(path + L" " + name + L"=" + (text ? *text : number ? std::to_wstring(*number) : L"?")) + "\n";
+    }
+    for (const auto& sub : reg.keyNames()) out += registryText(path + L"\\" + sub);
+    return out;
+}
 
 // Section names in file order.
 std::vector<std::string> sections(const std::string& text) {
@@ -35,10 +54,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::wstring(tmp) + L"gv_exchange_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(dir_.c_str(), nullptr);
+        dir_ = gv::test::scratchFolder(L"gv_exchange_");
         file_ = dir_ + L"\\shared.ini";
         LoadAll(tree_);
     }
@@ -46,17 +62,7 @@ protected:
         gv::test::removeScratchFolder(dir_);
         EngineTest::TearDown();
     }
-    std::vector<std::wstring> folderFiles() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir_ + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return names;
-        do
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-        while (FindNextFileW(h, &fd));
-        FindClose(h);
-        return names;
-    }
+    std::vector<std::wstring> folderFiles() const { return gv::test::folderFiles(dir_); }
     ExchangeChoice choice(std::initializer_list<int> boxes = {}) const {
         ExchangeChoice c;
         c.fileName = file_;
@@ -126,7 +132,7 @@ TEST_F(ExchangeTest, ANewFileHoldsTheSectionsInExportOrder) {
     // The stamp: the user's short date and long time of the moment, as text.
     SYSTEMTIME now;
     GetLocalTime(&now);
-    const std::wstring stamp = sf::readStamp(IniFile(file_));
+    const std::wstring stamp = sf::readStamp(readIniFile(file_).document);
     EXPECT_EQ(stamp.substr(0, stamp.find(L' ')), ExportStamp(now).substr(0, ExportStamp(now).find(L' ')));
     EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});  // no copy left behind
 }
@@ -176,7 +182,7 @@ TEST_F(ExchangeTest, AnExportUpdatesInPlaceKeepingForeignAndStaleKeys) {
             "[URLsGroups]\r\n0=Old0\r\n1=Old1\r\n2=Old2\r\n[Alpha_URLs]\r\n0=x\r\n1=y\r\n2=z\r\n3=stale\r\n");
     fillRecords(tree_);
     ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
-    const IniFile ini(file_);
+    const IniDocument ini = readIniFile(file_).document;
     EXPECT_EQ(ini.readString(L"Foreign", L"Keep"), L"me");
     EXPECT_EQ(sf::readStamp(ini), L"old stamp");  // no browser box: the stamp stays
     EXPECT_EQ(sf::readGroupNames(ini), (std::vector<std::wstring>{L"Alpha", L"Beta", L"Old2"}));
@@ -299,7 +305,7 @@ TEST_F(ExchangeTest, TheImportFollowsTheReadingRules) {
     EXPECT_EQ(PageKindAt(UserSettingsIndex + 1), PageKind::UserLog);
 }
 
-TEST_F(ExchangeTest, AMissingFileOrAFolderChangesNothing) {
+TEST_F(ExchangeTest, AFileThatIsMissingOrCannotBeReadChangesNothing) {
     AddGroupNode(tree_, L"Kept", NewDefaultSpyInfo());
     tree_.nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>()->DAddFavorite = true;
     ExchangeChoice c = choice();
@@ -308,7 +314,29 @@ TEST_F(ExchangeTest, AMissingFileOrAFolderChangesNothing) {
         EXPECT_FALSE(ImportSettings(tree_, c));
     }
     EXPECT_EQ(messages_.messages, std::vector<std::wstring>(3, kNoSettingsFileMsg));
-    EXPECT_EQ(WebSpyNode(tree_)->childCount(), 1u);
+
+    // There, but held open without sharing by another program, or larger than any settings file:
+    // read as a file without keys it would clear every setting.
+    messages_.messages.clear();
+    writeFile(file_, "[URLsGroups]\r\n0=Other\r\n");
+    {
+        UniqueFile holder(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(ImportSettings(tree_, choice()));
+    }
+    const std::wstring big = dir_ + L"\\big.ini";
+    {
+        UniqueFile file(CreateFileW(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(kIniFileLimit) + 1;
+        ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
+    }
+    c.fileName = big;
+    EXPECT_FALSE(ImportSettings(tree_, c));
+    EXPECT_EQ(messages_.messages, std::vector<std::wstring>(2, kCannotImportMsg));
+
+    ASSERT_EQ(WebSpyNode(tree_)->childCount(), 1u);
+    EXPECT_EQ(WebSpyNode(tree_)->child(0).text(), L"Kept");
     EXPECT_TRUE(tree_.nodeAt(kFavoritiesNode)->dataAs<TFavoritiesInfo>()->DAddFavorite);
 }
 
@@ -382,6 +410,78 @@ TEST_F(ExchangeTest, TheUpdateReportsARefusedPolicyWriteAndStillWritesTheGroups)
     EXPECT_TRUE(RunUpdate(tree_));
     EXPECT_EQ(messages_.errors, std::vector<std::wstring>{L"Failed to set data for 'NoFavorites'"});
     EXPECT_TRUE(raw(std::wstring(layout::kGroupsKey) + L"\\Shared", layout::kDisallow));
+}
+
+// "/UPDATE" from a file that another program holds open without sharing (a scanner, a backup, or
+// any user, since every user may read the file): nothing is imported, saved or shown.
+TEST_F(ExchangeTest, AnUpdateFromAFileThatCannotBeReadLeavesTheRegistryAsItWas) {
+    gvtest::DefaultProgramValues defaults;
+    ASSERT_TRUE(defaults.reg().hasCurrentKey());
+    fillRecords(tree_);
+    ASSERT_TRUE(SaveAll(tree_));
+    const std::string before = registryText(keyName_);
+    ASSERT_NE(before.find("Alpha"), std::string::npos);
+
+    writeFile(file_, "[UpdateDate]\r\nDateTime=new\r\n[PFavoritiesInfo]\r\nDAddFavorite=0\r\n");
+    ASSERT_TRUE(defaults.reg().writeString(layout::kExtSet, file_));
+    OptionTree loaded;
+    LoadAll(loaded);
+    {
+        UniqueFile holder(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(RunUpdate(loaded));
+    }
+    EXPECT_EQ(registryText(keyName_), before);
+    EXPECT_TRUE(messages_.messages.empty());
+    EXPECT_TRUE(messages_.errors.empty());
+
+    // Readable again, the same file is imported.
+    EXPECT_TRUE(RunUpdate(loaded));
+    EXPECT_NE(registryText(keyName_), before);
+}
+
+// A text the file's code page cannot hold would reach the file changed, a site pattern then
+// matching other sites or none: the export refuses and names it, and writes nothing.
+TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
+    const std::wstring foreign = L"\u4E2D\u6587";
+    if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds every character";
+    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
+    const auto alpha = [](OptionTree& t) -> TSpyInfo& { return *WebSpyNode(t)->child(0).dataAs<TSpyInfo>(); };
+    struct Case {
+        std::function<void(OptionTree&)> spoil;
+        std::wstring named;
+    } cases[] = {
+        {[&](OptionTree& t) { alpha(t).URLs[1] = L"news." + foreign + L".example"; },
+         L"The site \"news." + foreign + L".example\" of the group \"Alpha\""},
+        {[&](OptionTree& t) { WebSpyNode(t)->child(1).setText(L"Beta " + foreign); },
+         L"The group name \"Beta " + foreign + L"\""},
+        {[&](OptionTree& t) { UserActivityNode(t)->dataAs<TUserLogTabInfo>()->LogFile = L"C:\\" + foreign + L".log"; },
+         L"The log file \"C:\\" + foreign + L".log\""},
+        {[&](OptionTree& t) { t.nodeAt(kScreenOptionsNode)->dataAs<TScreenTabInfo>()->IEAddTitle = foreign; },
+         L"The value \"" + foreign + L"\" of IEAddTitle"},
+    };
+    for (const auto& c : cases) {
+        OptionTree tree;
+        LoadAll(tree);
+        fillRecords(tree);
+        c.spoil(tree);
+        writeFile(file_, before);
+        messages_.messages.clear();
+        EXPECT_FALSE(ExportSettings(tree, choice()));
+        ASSERT_EQ(messages_.messages.size(), 1u);
+        EXPECT_EQ(messages_.messages[0].rfind(kCannotExportMsg, 0), 0u);
+        EXPECT_NE(messages_.messages[0].find(c.named), std::wstring::npos) << toUtf8(messages_.messages[0]);
+        EXPECT_EQ(fileText(file_), before);
+        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+    }
+    // What the code page holds is written as it stands.
+    const std::wstring accented = L"caf\u00e9.example";
+    if (tryToAnsiExact(accented)) {
+        fillRecords(tree_);
+        alpha(tree_).URLs = {accented};
+        ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
+        EXPECT_EQ(sf::readGroupPatterns(readIniFile(file_).document, L"Alpha"), std::vector<std::wstring>{accented});
+    }
 }
 
 TEST(ExchangeChoice, OkNeedsAFileNameUnlessNoBoxIsChecked) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 #include "HelperFixture.h"
+#include "base/Unique.h"
 #include "helper/SiteCheck.h"
 #include "store/services/PasswordScrambling.h"
 
@@ -195,6 +197,43 @@ TEST_F(SiteCheckTest, ExternalFileIsUsedOnlyWhenChosenAndPresent) {
     EXPECT_TRUE(IsUrlBlocked(w, L"http://registry-only.example/"));
 }
 
+// Any program can hold the shared file open without sharing (a scanner, a backup, or the browsing
+// user, who may read the file), and a file can be too large to read: neither lifts the registry's
+// groups, and neither does running out of memory while the file is used.
+TEST_F(SiteCheckTest, AnExternalFileThatCannotBeUsedLeavesTheRegistryGroupsInForce) {
+    const std::wstring ini = file(L"shared.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
+    const std::string usable = "[URLsGroups]\r\n0=Open\r\n[Open]\r\nDisallow=0\r\n[Open_URLs]\r\n0=registry-only\r\n";
+    setGroup(L"Reg", {{L"Disallow", 1}}, {L"registry-only"});
+    helperState().updateValues([&](THelperValues& v) {
+        v.ExtSetFile = ini;
+        v.UseExtSet = true;
+        v.AppPath = program;
+    });
+    FakeWindow w;
+    const wchar_t url[] = L"http://registry-only.example/";
+
+    writeFile(ini, usable);
+    EXPECT_FALSE(IsUrlBlocked(w, url)) << "the file's group lets the site pass";
+    {
+        UniqueFile holder(CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_TRUE(IsUrlBlocked(w, url)) << "held without sharing";
+    }
+    {
+        UniqueFile big(CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(kIniFileLimit) + 1;
+        ASSERT_TRUE(SetFilePointerEx(big.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(big.get()));
+    }
+    EXPECT_TRUE(IsUrlBlocked(w, url)) << "larger than any settings file";
+
+    writeFile(ini, "[UpdateDate]\r\nDateTime=new\r\n" + usable);
+    ServicesScope scope({nullptr, nullptr, [](const std::wstring&, const std::wstring&) { throw std::bad_alloc(); }});
+    EXPECT_TRUE(IsUrlBlocked(w, url)) << "out of memory while the file is used";
+}
+
 TEST_F(SiteCheckTest, ANewStampStartsTheProgramOncePerStamp) {
     const std::wstring ini = file(L"stamped.ini");
     const std::wstring program = file(L"gatevane.exe");
@@ -231,7 +270,7 @@ TEST_F(SiteCheckTest, NoProgramToStartStillRecordsTheStamp) {
     ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) { ++launches; }});
     for (const std::wstring& appPath : {std::wstring(), dir_ + L"\\absent.exe", dir_}) {
         deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
-        EXPECT_FALSE(RunUpdateStep(IniFile(ini), appPath, L"ALICE"));
+        EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, appPath, L"ALICE"));
         EXPECT_EQ(readText(L"", L"UpdateDate"), L"A");
     }
     EXPECT_EQ(launches, 0);
@@ -263,7 +302,7 @@ TEST_F(SiteCheckTest, WindowsSeeingTheSameNewStampAtOnceStartOneUpdate) {
                              Sleep(50);  // a slow start keeps the others waiting on the lock
                          }});
     std::vector<std::thread> windows;
-    for (int i = 0; i < 4; ++i) windows.emplace_back([&] { RunUpdateStep(IniFile(ini), program, L"ALICE"); });
+    for (int i = 0; i < 4; ++i) windows.emplace_back([&] { RunUpdateStep(readIniFile(ini).document, program, L"ALICE"); });
     for (auto& t : windows) t.join();
     EXPECT_EQ(launches, 1);
 }

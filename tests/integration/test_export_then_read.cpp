@@ -7,7 +7,7 @@
 #include "config/engine/Exchange.h"
 #include "config/engine/OptionTree.h"
 #include "helper/SiteCheck.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 #include "store/services/PasswordScrambling.h"
 
 using namespace gv;
@@ -41,7 +41,7 @@ TEST(ExportThenRead, TheHelperAndTheImportReadEveryGroupOfTheExport) {
     SetIndicesFromTree(imported);
     ASSERT_TRUE(ImportSettings(imported, choice));
 
-    const IniFile ini(file);
+    const IniDocument ini = readIniFile(file).document;
     auto source = fileGroups(ini);
     const TreeNode& exported = *WebSpyNode(tree);
     ASSERT_EQ(WebSpyNode(imported)->childCount(), exported.childCount());

@@ -28,10 +28,11 @@
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/SettingsFile.h"
 #include "store/services/AdminPassword.h"
 #include "store/services/Encriptor.h"
+#include "tests/TestFiles.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace gv {
@@ -73,10 +74,7 @@ protected:
     static void SetUpTestSuite() { test::initWindowTestSuite(); }
     void SetUp() override {
         globals = std::make_unique<test::ProgramGlobals>(messages, L"gv_dialogs_test.dat");
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        dir = std::wstring(temp) + L"gv_dialogs_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(dir.c_str(), nullptr);
+        dir = test::scratchFolder(L"gv_dialogs_");
         deleteKeyTree(HKEY_USERS, kUserKey);
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, kUserKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -125,7 +123,7 @@ TEST_F(DialogsTest, ExportAsksForAFileRemembersItAndWritesTheCheckedParts) {
     EXPECT_EQ(shownName, L"C:\\last time.ini");
     EXPECT_EQ(enterMessage, L"Enter the export file ");
     EXPECT_EQ(defaults.reg().tryReadString(layout::kExpURLsFN).value_or(L""), file);
-    const IniFile ini(file);
+    const IniDocument ini = readIniFile(file).document;
     EXPECT_EQ(settingsfile::readGroupNames(ini), std::vector<std::wstring>{L"Games"});
     EXPECT_EQ(settingsfile::readStamp(ini), L"");  // only the Web Spy box
     EXPECT_FALSE(Modified);

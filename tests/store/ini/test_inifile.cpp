@@ -1,4 +1,4 @@
-// The INI layer: value forms, full paths, the one-line writer and the reading rules of the
+// The INI layer: value forms, full paths, the one-line writers and the reading rules of the
 // external settings file, against real files in a scratch folder.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/Strings.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
 #include "tests/TestFiles.h"
@@ -67,9 +68,8 @@ TEST(IniValueForm, IntegersParseStrictlyWithin32Bits) {
     for (const auto& c : cases) EXPECT_EQ(tryParseIniInteger(c.text), c.value) << "text: \"" << toUtf8(c.text) << '"';
 }
 
-TEST_F(IniTest, FlagsAndIntegersOfAFileFollowTheValueForms) {
-    IniFile f(fixture(L"forms.ini",
-                      "[G]\r\nTwo=2\r\nHex=0x10\r\nZero=0\r\nWord=yes\r\nEmpty=\r\nNeg=-3\r\n"));
+TEST(IniValueForm, FlagsAndIntegersOfAFileFollowTheValueForms) {
+    const IniDocument f = IniDocument::parse("[G]\r\nTwo=2\r\nHex=0x10\r\nZero=0\r\nWord=yes\r\nEmpty=\r\nNeg=-3\r\n");
     EXPECT_TRUE(f.readBool(L"G", L"Two", false));
     EXPECT_TRUE(f.readBool(L"G", L"Hex", false));
     EXPECT_FALSE(f.readBool(L"G", L"Zero", true));
@@ -84,9 +84,9 @@ TEST_F(IniTest, FlagsAndIntegersOfAFileFollowTheValueForms) {
 }
 
 TEST_F(IniTest, ALongValueIsReadCutTo2047Characters) {
-    std::string longValue(3000, 'v');
-    IniFile f(fixture(L"long.ini", "[S]\r\nK=" + longValue + "\r\n"));
-    EXPECT_EQ(f.readString(L"S", L"K"), std::wstring(kIniValueChars, L'v'));
+    const std::string text = "[S]\r\nK=" + std::string(3000, 'v') + "\r\n";
+    EXPECT_EQ(IniFile(fixture(L"long.ini", text)).readString(L"S", L"K"), std::wstring(kIniValueChars, L'v'));
+    EXPECT_EQ(IniDocument::parse(text).readString(L"S", L"K"), std::wstring(kIniValueChars, L'v'));
 }
 
 TEST_F(IniTest, ABareNameIsMadeAFullPathInTheCurrentFolder) {
@@ -112,24 +112,30 @@ TEST_F(IniTest, ExistsMeansARegularFile) {
     EXPECT_EQ(IniFile(L"").readString(L"S", L"K", L"d"), L"d");
 }
 
-TEST_F(IniTest, TheWriterKeepsEveryTextOnItsLine) {
+TEST_F(IniTest, BothWritersKeepEveryTextOnItsLine) {
     const std::wstring path = fixture(L"inject.ini", "");
     IniFile f(path);
+    IniDocument doc;
     ASSERT_TRUE(f.writeString(L"Group\r\n[URLsGroups]", L"Key", L"x\r\n[Evil]\r\nDisallow=1"));
     ASSERT_TRUE(f.writeString(L"Plain", L"K", L"a\nb\rc"));
-    const std::string text = test::fileText(path);
-    EXPECT_EQ(text.find("\n[Evil]"), std::string::npos) << text;
-    EXPECT_EQ(text.find("\n[URLsGroups]"), std::string::npos) << text;
+    doc.writeString(L"Group\r\n[URLsGroups]", L"Key", L"x\r\n[Evil]\r\nDisallow=1");
+    doc.writeString(L"Plain", L"K", L"a\nb\rc");
+    for (const std::string& text : {test::fileText(path), doc.bytes()}) {
+        EXPECT_EQ(text.find("\n[Evil]"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\n[URLsGroups]"), std::string::npos) << text;
+        const IniDocument read = IniDocument::parse(text);
+        EXPECT_EQ(read.readString(L"Plain", L"K"), L"a b c");
+        EXPECT_EQ(read.readString(L"Group  [URLsGroups]", L"Key"), L"x  [Evil]  Disallow=1");
+        EXPECT_TRUE(read.keyNames(L"Evil").empty());
+    }
     EXPECT_EQ(f.readString(L"Plain", L"K"), L"a b c");
-    EXPECT_EQ(f.readString(L"Group  [URLsGroups]", L"Key"), L"x  [Evil]  Disallow=1");
-    EXPECT_TRUE(f.keyNames(L"Evil").empty());
 }
 
-TEST_F(IniTest, NumberedListsCountKeysWhateverTheirNames) {
-    IniFile f(fixture(L"groups.ini",
-                      "[URLsGroups]\r\n0=First\r\n5=Ignored\r\n"
-                      "[First]\r\nDisallow=1\r\ninTheList=0\r\nStartDay=x\r\nFinishHour=0x10\r\nPassword=0a1b\r\n"
-                      "[First_URLs]\r\n1=b.example\r\n0=a.example\r\n"));
+TEST(SettingsFileRules, NumberedListsCountKeysWhateverTheirNames) {
+    const IniDocument f = IniDocument::parse(
+        "[URLsGroups]\r\n0=First\r\n5=Ignored\r\n"
+        "[First]\r\nDisallow=1\r\ninTheList=0\r\nStartDay=x\r\nFinishHour=0x10\r\nPassword=0a1b\r\n"
+        "[First_URLs]\r\n1=b.example\r\n0=a.example\r\n");
     EXPECT_EQ(sf::readGroupNames(f), (std::vector<std::wstring>{L"First", L""}));
     EXPECT_EQ(sf::readGroupPatterns(f, L"First"), (std::vector<std::wstring>{L"a.example", L"b.example"}));
     EXPECT_TRUE(sf::readGroupPatterns(f, L"").empty());
@@ -151,10 +157,9 @@ TEST_F(IniTest, NumberedListsCountKeysWhateverTheirNames) {
     EXPECT_EQ(d.EncodedPassword, L"");
 }
 
-TEST_F(IniTest, StampIsTextAndEmptyWhenMissing) {
-    EXPECT_EQ(sf::readStamp(IniFile(fixture(L"stamp.ini", "[UpdateDate]\r\nDateTime=14/12/2026 10:11:12\r\n"))),
-              L"14/12/2026 10:11:12");
-    EXPECT_EQ(sf::readStamp(IniFile(fixture(L"nostamp.ini", "[Other]\r\nA=1\r\n"))), L"");
+TEST(SettingsFileRules, StampIsTextAndEmptyWhenMissing) {
+    EXPECT_EQ(sf::readStamp(IniDocument::parse("[UpdateDate]\r\nDateTime=14/12/2026 10:11:12\r\n")), L"14/12/2026 10:11:12");
+    EXPECT_EQ(sf::readStamp(IniDocument::parse("[Other]\r\nA=1\r\n")), L"");
 }
 
 TEST(SettingsFileKeys, EverySectionAndKeyPairIsListedOnce) {
@@ -165,14 +170,13 @@ TEST(SettingsFileKeys, EverySectionAndKeyPairIsListedOnce) {
     EXPECT_EQ(sf::groupKeys().size(), 11u);
 }
 
-TEST_F(IniTest, NumberedListsReadAsTheirKeysOneByOne) {
+TEST(SettingsFileRules, NumberedListsReadAsTheirKeysOneByOne) {
     // Quotes, an equals sign in a value, a repeated key, a line without value, an over-long value,
     // blanks around the key and keys out of order.
     const std::string longValue(2100, 'x');
-    IniFile f(fixture(L"list.ini",
-                      "[L]\r\n3=\"quoted\"\r\n0=a=b\r\n1='single'\r\n1=second\r\n2\r\n 4 = spaced \r\n5=" + longValue +
-                          "\r\n6=\"half\r\n7=\"\"\r\n"));
-    const auto list = sf::readNumberedList(f, L"L");
+    const IniDocument f = IniDocument::parse("[L]\r\n3=\"quoted\"\r\n0=a=b\r\n1='single'\r\n1=second\r\n2\r\n 4 = spaced \r\n5=" +
+                                             longValue + "\r\n6=\"half\r\n7=\"\"\r\n");
+    const auto list = f.readNumberedList(L"L");
     ASSERT_EQ(list.size(), 8u);
     for (size_t i = 0; i < list.size(); ++i)
         EXPECT_EQ(list[i], f.readString(L"L", std::to_wstring(i))) << "key " << i;
@@ -180,44 +184,22 @@ TEST_F(IniTest, NumberedListsReadAsTheirKeysOneByOne) {
     EXPECT_EQ(list[5].size(), kIniValueChars);
 }
 
-TEST_F(IniTest, LongSectionsAreReadWhole) {
-    // 10,000 patterns make a key list of about 49,000 characters, three times the first buffer.
+TEST(SettingsFileRules, LongSectionsAreReadWhole) {
     constexpr int kCount = 10000;
     std::string text = "[URLsGroups]\r\n0=Big\r\n[Big_URLs]\r\n";
     for (int i = 0; i < kCount; ++i) text += std::to_string(i) + "=site" + std::to_string(i) + ".example\r\n";
-    IniFile f(fixture(L"long.ini", text));
+    const IniDocument f = IniDocument::parse(text);
     EXPECT_EQ(f.keyNames(L"Big_URLs").size(), size_t{kCount});
     const auto patterns = sf::readGroupPatterns(f, L"Big");
     ASSERT_EQ(patterns.size(), size_t{kCount});
     EXPECT_EQ(patterns.back(), L"site9999.example");
 }
 
-TEST_F(IniTest, AListAsLongAsTheFileIsStillReadWhole) {
-    // Lines before any section header have no header bytes to spare: with LF line ends the
-    // section's text and its NULs fill the first buffer to the last byte, where a cut list cannot
-    // be told from a whole one, so the reader takes a larger buffer.
-    IniFile f(fixture(L"full.ini", "a\nb\nc"));
-    const auto entries = f.readSection(L"");
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].first, L"a");
-    EXPECT_EQ(entries[2].first, L"c");
-}
-
-TEST_F(IniTest, EntriesWrittenTogetherFollowTheOneKeyRules) {
-    const std::wstring path = fixture(L"entries.ini", "[Before]\r\nB=1\r\n[L]\r\n0=x\r\n 1 = y\r\nExtra=z\r\n0=dup\r\n[After]\r\nA=1\r\n");
-    IniFile f(path);
-    ASSERT_TRUE(f.writeEntries(L"l", {{L"0", L"a"}, {L"2", L"c\r\n[Evil]"}, {L"EXTRA", L"Z"}}));
-    ASSERT_TRUE(f.writeEntries(L"New", {{L"0", L"n"}}));
-    const auto entries = f.readSection(L"L");
-    ASSERT_EQ(entries.size(), 5u);
-    EXPECT_EQ(entries[0], (std::pair<std::wstring, std::wstring>{L"0", L"a"}));
-    EXPECT_EQ(f.readString(L"L", L"1"), L"y");
-    EXPECT_EQ(entries[2].second, L"Z");
-    EXPECT_EQ(entries[3].second, L"dup");
-    EXPECT_EQ(entries[4], (std::pair<std::wstring, std::wstring>{L"2", L"c  [Evil]"}));
-    const std::string text = test::fileText(path);
-    EXPECT_LT(text.find("[Before]"), text.find("[L]"));
-    EXPECT_LT(text.find("[L]"), text.find("[After]"));
-    EXPECT_LT(text.find("[After]"), text.find("[New]"));
-    EXPECT_EQ(text.find("\n[Evil]"), std::string::npos);
+TEST(SettingsFileRules, WritesIntoASectionKeepItsOtherKeysWhereTheyStand) {
+    IniDocument f = IniDocument::parse("[Before]\r\nB=1\r\n[L]\r\n0=x\r\n 1 = y\r\n;note\r\nExtra=z\r\n0=dup\r\n[After]\r\nA=1\r\n");
+    for (const auto& [key, value] : {std::pair{L"0", L"a"}, {L"2", L"c\r\n[Evil]"}, {L"EXTRA", L"Z"}}) f.writeString(L"l", key, value);
+    f.writeString(L"New", L"0", L"n");
+    EXPECT_EQ(f.bytes(),
+              "[Before]\r\nB=1\r\n[L]\r\n0=a\r\n1=y\r\n;note\r\nExtra=Z\r\n0=dup\r\n2=c  [Evil]\r\n[After]\r\nA=1\r\n"
+              "[New]\r\n0=n\r\n");
 }
