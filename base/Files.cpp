@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "base/Unique.h"
+
 namespace gv {
 
 bool isRegularFile(const std::wstring& path) {
@@ -21,6 +26,97 @@ std::wstring fullPathName(std::wstring_view name) {
     if (got == 0 || got >= need) return in;
     out.resize(got);
     return out;
+}
+
+namespace {
+
+bool writeAll(HANDLE file, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), size_t{1} << 20));
+        DWORD put = 0;
+        if (!WriteFile(file, data.data(), chunk, &put, nullptr) || put == 0) return false;
+        data.remove_prefix(put);
+    }
+    return true;
+}
+
+// Gives the new copy what an administrator may have set on the file it replaces: its access rights
+// (the DACL, with its protection from inheritance) and its hidden, system and not-indexed
+// attributes; the copy otherwise has what it inherited in the folder, and the move would bring
+// that. A file system that keeps no access lists has none to give.
+bool takeProtection(const std::wstring& target, const std::wstring& copy, DWORD& error) {
+    DWORD need = 0;
+    GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+    if (need == 0) {
+        error = GetLastError();
+        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return false;
+    } else {
+        std::vector<unsigned char> descriptor(need);
+        if (!GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), need, &need) ||
+            !SetFileSecurityW(copy.c_str(), DACL_SECURITY_INFORMATION, descriptor.data())) {
+            error = GetLastError();
+            return false;
+        }
+    }
+    const DWORD kept = GetFileAttributesW(target.c_str()) &
+                       (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (kept && !SetFileAttributesW(copy.c_str(), (GetFileAttributesW(copy.c_str()) & ~FILE_ATTRIBUTE_NORMAL) | kept)) {
+        error = GetLastError();
+        return false;
+    }
+    return true;
+}
+
+// Puts the finished copy in the target's place in one move. A reader that holds the target without
+// delete sharing refuses the move for the length of one read: tried again for a short while.
+bool putInPlace(const std::wstring& copy, const std::wstring& target, DWORD& error) {
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES && !takeProtection(target, copy, error)) return false;
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 40) return false;
+        Sleep(50);
+    }
+}
+
+}  // namespace
+
+bool replaceFileContent(const std::wstring& path, std::string_view bytes, unsigned long* error) noexcept {
+    DWORD code = ERROR_SUCCESS;
+    std::wstring copy;
+    try {
+        const std::wstring target = fullPathName(path);
+        const size_t slash = target.find_last_of(L"\\/");
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (slash == std::wstring::npos) {
+            code = ERROR_INVALID_NAME;
+        } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+            // Neither can be written into, so neither is replaced.
+            code = ERROR_ACCESS_DENIED;
+        } else {
+            wchar_t temp[MAX_PATH + 1];
+            if (!GetTempFileNameW(target.substr(0, slash + 1).c_str(), L"gv", 0, temp)) {
+                code = GetLastError();
+            } else {
+                copy = temp;
+                bool written = false;
+                {
+                    UniqueFile out(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                    written = out && writeAll(out.get(), bytes) && FlushFileBuffers(out.get());
+                    if (!written) code = GetLastError();
+                }
+                if (written && putInPlace(copy, target, code)) {
+                    if (error) *error = ERROR_SUCCESS;
+                    return true;
+                }
+            }
+        }
+    } catch (...) {
+        code = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (!copy.empty()) DeleteFileW(copy.c_str());
+    if (error) *error = code == ERROR_SUCCESS ? ERROR_GEN_FAILURE : code;
+    return false;
 }
 
 }  // namespace gv

@@ -2,9 +2,11 @@
 // read and written exactly as they are on disk.
 #pragma once
 #include <windows.h>
+#include <sddl.h>
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,47 @@ inline std::string fileText(const std::wstring& path) {
 inline void writeFile(const std::wstring& path, const std::string& text) {
     std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// What an administrator may set on a file to protect it: its access list, as text (its protection
+// from inheritance included), and its attributes.
+struct FileProtection {
+    std::wstring dacl;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    bool operator==(const FileProtection&) const = default;
+    // For test messages: the access list (SDDL is ASCII) and the attributes.
+    friend std::ostream& operator<<(std::ostream& out, const FileProtection& p) {
+        return out << std::string(p.dacl.begin(), p.dacl.end()) << " attributes 0x" << std::hex << p.attributes << std::dec;
+    }
+};
+
+inline FileProtection fileProtection(const std::wstring& path) {
+    FileProtection p;
+    p.attributes = GetFileAttributesW(path.c_str());
+    DWORD need = 0;
+    GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+    std::vector<unsigned char> sd(need);
+    wchar_t* text = nullptr;
+    if (need && GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, sd.data(), need, &need) &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(sd.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        p.dacl = text;
+        LocalFree(text);
+    }
+    return p;
+}
+
+// Protects the file as an administrator might: an access list of its own, no longer inherited from
+// the folder, that leaves Everyone out, and the hidden attribute. Wine keeps the access list as
+// the file's Unix permissions, so it reads back changed, but without Everyone all the same. Gives
+// the protection as it reads back.
+inline FileProtection protectFile(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;SY)(A;;FA;;;BA)", SDDL_REVISION_1, &sd, nullptr)) {
+        SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, sd);
+        LocalFree(sd);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    return fileProtection(path);
 }
 
 }  // namespace gv::test

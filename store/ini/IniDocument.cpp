@@ -398,38 +398,11 @@ IniFileRead readIniFile(const std::wstring& fileName) noexcept {
 }
 
 bool replaceIniFile(const std::wstring& fileName, const IniDocument& document) noexcept {
-    std::wstring copy;
     try {
-        const std::wstring target = fullPathName(fileName);
-        const size_t slash = target.find_last_of(L"\\/");
-        if (slash == std::wstring::npos) return false;
-        const DWORD attributes = GetFileAttributesW(target.c_str());
-        // A folder or a read-only file at the name refuses the export as a write into it would.
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-            return false;
-        const std::string bytes = document.bytes();
-        wchar_t temp[MAX_PATH + 1];
-        if (!GetTempFileNameW(target.substr(0, slash + 1).c_str(), L"gv", 0, temp)) return false;
-        copy = temp;
-        bool written = false;
-        {
-            UniqueFile out(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-            DWORD done = 0;
-            written = out && WriteFile(out.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-                      done == bytes.size() && FlushFileBuffers(out.get());
-        }
-        // A reader that holds the file open without delete sharing refuses the move for the
-        // length of one read: try again for a short while.
-        for (int attempt = 0; written; ++attempt) {
-            if (MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-            const DWORD error = GetLastError();
-            if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 40) break;
-            Sleep(50);
-        }
+        return replaceFileContent(fileName, document.bytes());
     } catch (...) {
+        return false;  // the bytes did not fit in memory
     }
-    if (!copy.empty()) DeleteFileW(copy.c_str());
-    return false;
 }
 
 }  // namespace gv

@@ -126,10 +126,11 @@ struct IniFileRead {
 // them. The name is made a full path first. Never throws.
 IniFileRead readIniFile(const std::wstring& fileName) noexcept;
 
-// Writes the document as a new file in the target's folder that then replaces the target (the
-// name made a full path) in one move, so a reader sees the old or the new file whole. False (the target unchanged) when the
-// folder takes no new file, the target is a folder or read-only, or the move is refused for
-// longer than a reader holds the file. Never throws.
+// Writes the document as a new file in the target's folder that then takes the target's place
+// (the name made a full path) in one step, so a reader sees the old or the new file whole; an
+// existing target keeps its security and attributes (replaceFileContent). False (the target
+// unchanged) when the folder takes no new file, the target is a folder or read-only, or the
+// replacement is refused for longer than a reader holds the file. Never throws.
 [[nodiscard]] bool replaceIniFile(const std::wstring& fileName, const IniDocument& document) noexcept;
 
 }  // namespace gv

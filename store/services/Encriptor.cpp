@@ -7,6 +7,7 @@
 #include <climits>
 #include <optional>
 
+#include "base/Files.h"
 #include "base/Strings.h"
 #include "base/Unique.h"
 
@@ -99,45 +100,6 @@ bool createNewFile(const std::wstring& path, std::string_view content, unsigned 
     return writeAll(f.get(), content, error);
 }
 
-// Writes a temporary file in the target's folder and moves it over the target, so readers see
-// either the old file or the new one, never a part of it.
-bool replaceFile(const std::wstring& path, std::string_view content, unsigned long& error) {
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (n >= full.size()) {
-        full.resize(n);
-        n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    if (n == 0 || n >= full.size()) {
-        error = GetLastError();
-        return false;
-    }
-    full.resize(n);
-    const size_t slash = full.find_last_of(L"\\/");
-    const std::wstring dir = slash == std::wstring::npos ? L"." : full.substr(0, slash + 1);
-    wchar_t tmp[MAX_PATH + 16];
-    if (!GetTempFileNameW(dir.c_str(), L"gvs", 0, tmp)) {
-        error = GetLastError();
-        return false;
-    }
-    bool ok = false;
-    {
-        UniqueFile f(CreateFileW(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!f) {
-            error = GetLastError();
-        } else if (writeAll(f.get(), content, error)) {
-            ok = FlushFileBuffers(f.get()) != FALSE;
-            if (!ok) error = GetLastError();
-        }
-    }
-    if (ok && !MoveFileExW(tmp, full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = GetLastError();
-        ok = false;
-    }
-    if (!ok) DeleteFileW(tmp);
-    return ok;
-}
-
 }  // namespace
 
 std::string TEncriptor::scramble(std::string_view text) {
@@ -215,7 +177,7 @@ bool TEncriptor::SaveFile() {
         text += "\r\n";
     }
     const std::string content = scrambled_ ? scramble(text) : text;
-    return replaceFile(fileName_, content, lastError_);
+    return replaceFileContent(fileName_, content, &lastError_);
 }
 
 bool TEncriptor::WriteTextAndSave(std::wstring_view name, std::wstring_view value) {

@@ -58,7 +58,8 @@ public:
     ~TEncriptor() = default;
 
     // Saves when `force` or Changed: the whole list goes to a temporary file beside the target,
-    // which then replaces it, so a failed write leaves the old file whole. True when the file was
+    // which then replaces it, so a failed write leaves the old file whole; the file keeps the
+    // security and attributes an administrator gave it (replaceFileContent). True when the file was
     // written (Changed cleared); false when nothing was due or the write failed (Changed kept).
     // A file that existed but could not be read at creation is never overwritten (false): the
     // list does not hold its entries, and saving it would drop them, the password among them.

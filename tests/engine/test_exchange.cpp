@@ -484,6 +484,23 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
     }
 }
 
+// The administrator protected the shared file (an access list of its own without Everyone, the
+// hidden attribute): the export replaces its content and keeps that protection.
+TEST_F(ExchangeTest, AnExportKeepsTheProtectionOfTheFileItReplaces) {
+    writeFile(file_, "[Foreign]\r\nKeep=me\r\n");
+    const gv::test::FileProtection inherited = gv::test::fileProtection(file_);
+    const gv::test::FileProtection protection = gv::test::protectFile(file_);
+    ASSERT_NE(protection.dacl, inherited.dacl) << "no access list of the file's own can be seen here";
+    ASSERT_TRUE(protection.attributes & FILE_ATTRIBUTE_HIDDEN);
+    fillRecords(tree_);
+    ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
+    EXPECT_EQ(gv::test::fileProtection(file_), protection);
+    const IniDocument ini = readIniFile(file_).document;
+    EXPECT_EQ(ini.readString(L"Foreign", L"Keep"), L"me");
+    EXPECT_EQ(sf::readGroupNames(ini), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+    EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+}
+
 TEST(ExchangeChoice, OkNeedsAFileNameUnlessNoBoxIsChecked) {
     ExchangeChoice c;
     EXPECT_FALSE(ExchangeChoiceComplete(c));

@@ -331,6 +331,22 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     EXPECT_EQ(TEncriptor(path, true).ReadText(L"AdminPass", L""), L"v1$1$00$00");
 }
 
+// The file holds the administrator password: an administrator may have protected it (an access
+// list of its own, hidden). A save replaces its content and keeps that protection.
+TEST(Encriptor, SaveKeepsTheProtectionOfTheFile) {
+    TempDir dir;
+    const auto path = dir.file(L"gatevane.dat");
+    TEncriptor store(path, true);
+    const gv::test::FileProtection inherited = gv::test::fileProtection(path);
+    const gv::test::FileProtection protection = gv::test::protectFile(path);
+    ASSERT_NE(protection.dacl, inherited.dacl) << "no access list of the file's own can be seen here";
+    store.WriteText(L"AdminPass", L"v1$1$00$00");
+    ASSERT_TRUE(store.UpdateFile(true));
+    EXPECT_EQ(gv::test::fileProtection(path), protection);
+    EXPECT_EQ(TEncriptor(path, true).ReadText(L"AdminPass", L""), L"v1$1$00$00");
+    EXPECT_EQ(dir.files(), (std::vector<std::wstring>{L"gatevane.dat"}));
+}
+
 // A value written and saved together leaves no trace when the save fails: the list and Changed
 // are as they were (an earlier unsaved write included), and a later save writes the old value.
 TEST(Encriptor, WriteTextAndSaveTakesBackARefusedValue) {
