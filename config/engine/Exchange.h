@@ -90,7 +90,8 @@ bool ExportSettings(const OptionTree& tree, const ExchangeChoice& choice);
 // keys do. The file is read once, whole, and its parts taken from that copy.
 bool ImportSettings(OptionTree& tree, const ExchangeChoice& choice);
 // The same from a file read already. With the Web Spy box the group nodes are rebuilt from the
-// file and the index globals follow. A node without its record ends the import with "Can not
+// file and the index globals follow. The activity values are put in as the activity page holds
+// them (InActiveTimeInRange, SetInActive). A node without its record ends the import with "Can not
 // import data !"; what was read until then stays.
 bool ImportSettingsFrom(OptionTree& tree, const ExchangeChoice& choice, const IniDocument& file);
 

@@ -52,7 +52,9 @@ bool importGroups(OptionTree& tree, const IniDocument& ini) {
     return true;
 }
 
-// Box 10: the main activity values; the others of the record stay.
+// Box 10: the main activity values, put in as the activity page would hold them (the time in the
+// page's range; the file's go-home action, when set, turns off the close action, which the file
+// does not carry); the others of the record stay.
 bool importUserActivity(OptionTree& tree, const IniDocument& ini) {
     TreeNode* node = tree.nodeAt(UserSettingsIndex + 1);
     TUserLogTabInfo* r = node ? node->dataAs<TUserLogTabInfo>() : nullptr;
@@ -60,8 +62,9 @@ bool importUserActivity(OptionTree& tree, const IniDocument& ini) {
     using namespace settingsfile;
     r->LogUser = ini.readBool(kLogUserSection, kLogUserKey, false);
     r->LogFile = ini.readString(kLogUserSection, kLogFileKey);
-    r->InActive = ini.readBool(kLogUserSection, kInActiveKey, false);
-    r->InActiveTime = ini.readInteger(kLogUserSection, kInActiveTimeKey, static_cast<int>(layout::kDefaultInActiveTime));
+    SetInActive(*r, ini.readBool(kLogUserSection, kInActiveKey, false));
+    r->InActiveTime = InActiveTimeInRange(
+        ini.readInteger(kLogUserSection, kInActiveTimeKey, static_cast<int>(layout::kDefaultInActiveTime)));
     return true;
 }
 

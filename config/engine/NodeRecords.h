@@ -235,4 +235,12 @@ struct TUserLogTabInfo final : TNodeRecord {
 // An activity record with the defaults of a user who never saved (LogPeriod 6, InActiveTime 5).
 std::unique_ptr<TUserLogTabInfo> NewDefaultUserLogInfo();
 
+// The rules of the idle values as the "User activity" page holds them, for everything that puts
+// values into the record (the page, the import). The idle time is kept to the page's range.
+inline constexpr int32_t kMinInActiveTime = 5, kMaxInActiveTime = 120;
+int32_t InActiveTimeInRange(int32_t minutes) noexcept;
+// At most one idle action is on: turning one on turns the other off.
+void SetInActive(TUserLogTabInfo& record, bool on) noexcept;
+void SetInActiveClose(TUserLogTabInfo& record, bool on) noexcept;
+
 }  // namespace gv

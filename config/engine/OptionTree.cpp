@@ -29,6 +29,18 @@ std::unique_ptr<TUserLogTabInfo> NewDefaultUserLogInfo() {
     return r;
 }
 
+int32_t InActiveTimeInRange(int32_t minutes) noexcept { return std::clamp(minutes, kMinInActiveTime, kMaxInActiveTime); }
+
+void SetInActive(TUserLogTabInfo& r, bool on) noexcept {
+    r.InActive = on;
+    if (on) r.InActiveClose = false;
+}
+
+void SetInActiveClose(TUserLogTabInfo& r, bool on) noexcept {
+    r.InActiveClose = on;
+    if (on) r.InActive = false;
+}
+
 // --- TreeNode ---------------------------------------------------------------------------------
 
 int TreeNode::index() const noexcept {

@@ -484,6 +484,41 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
     }
 }
 
+// The activity values come in as the activity page would hold them: the idle time within the
+// page's 5 to 120 minutes, and the file's go-home action, when set, turning off the close action
+// (which the file does not carry), so that a save writes what the page shows.
+TEST_F(ExchangeTest, TheImportPutsTheActivityValuesAsThePageHoldsThem) {
+    struct Case {
+        const char* file;
+        bool closeBefore;
+        bool goHome, close;
+        int minutes;
+    } cases[] = {
+        {"InActive=1\r\nInActiveTime=0\r\n", true, true, false, 5},
+        {"InActive=0\r\nInActiveTime=200\r\n", true, false, true, 120},
+        {"InActive=1\r\nInActiveTime=-3\r\n", false, true, false, 5},
+        {"InActive=1\r\nInActiveTime=30\r\n", false, true, false, 30},
+        {"InActiveTime=120\r\n", true, false, true, 120},
+    };
+    for (const auto& c : cases) {
+        writeFile(file_, std::string("[Log User]\r\n") + c.file);
+        auto& log = *UserActivityNode(tree_)->dataAs<TUserLogTabInfo>();
+        log.InActiveClose = c.closeBefore;
+        ASSERT_TRUE(ImportSettings(tree_, choice({kBoxUserActivity})));
+        EXPECT_EQ(log.InActive, c.goHome) << c.file;
+        EXPECT_EQ(log.InActiveClose, c.close) << c.file;
+        EXPECT_EQ(log.InActiveTime, c.minutes) << c.file;
+    }
+    // What the first case saves: the browser goes home after 5 minutes, and only that.
+    writeFile(file_, std::string("[Log User]\r\n") + cases[0].file);
+    UserActivityNode(tree_)->dataAs<TUserLogTabInfo>()->InActiveClose = true;
+    ASSERT_TRUE(ImportSettings(tree_, choice({kBoxUserActivity})));
+    ASSERT_TRUE(SaveAll(tree_));
+    EXPECT_EQ(raw(layout::kGroupsKey, layout::kInActiveTime)->number, 5u);
+    EXPECT_EQ(raw(layout::kGroupsKey, layout::kInActive)->number, 1u);
+    EXPECT_EQ(raw(layout::kGroupsKey, layout::kInActiveClose)->number, 0u);
+}
+
 // The administrator protected the shared file (an access list of its own without Everyone, the
 // hidden attribute): the export replaces its content and keeps that protection.
 TEST_F(ExchangeTest, AnExportKeepsTheProtectionOfTheFileItReplaces) {
