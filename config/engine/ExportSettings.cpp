@@ -103,7 +103,9 @@ bool ExchangeChoiceComplete(const ExchangeChoice& choice) noexcept {
 
 std::wstring ExportStamp(const SYSTEMTIME& t) { return LocaleDateTimeText(t); }
 
-GroupValues SpyInfoValues(const TSpyInfo& r, const std::wstring& scrambleKey) {
+std::optional<GroupValues> trySpyInfoValues(const TSpyInfo& r, const std::wstring& scrambleKey) {
+    std::optional<std::wstring> password = tryEncodePassword(scrambleKey, r.Password);
+    if (!password) return std::nullopt;
     GroupValues v;
     v.Disallow = r.Disallow;
     v.inTheList = r.inTheList;
@@ -115,7 +117,7 @@ GroupValues SpyInfoValues(const TSpyInfo& r, const std::wstring& scrambleKey) {
     v.FinishHour = r.FinishHour;
     v.StartMin = r.StartMin;
     v.FinishMin = r.FinishMin;
-    v.EncodedPassword = EncodePassword(scrambleKey, r.Password);
+    v.EncodedPassword = std::move(*password);
     return v;
 }
 
@@ -215,8 +217,14 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFi
             if (!r || !ini) return false;
             const std::wstring& name = group.text();
             if (!fitsCodePage(name, [&] { return L"The group name " + QuotedName(name, L'"'); }, problem)) return false;
+            const std::optional<GroupValues> values = trySpyInfoValues(*r, scrambleKey);
+            if (!values) {
+                problem = L"The password of the group " + QuotedName(name, L'"') +
+                          L" has characters that the system's code page can not hold !";
+                return false;
+            }
             ini->writeString(settingsfile::kGroupsSection, std::to_wstring(i), name);
-            settingsfile::writeGroupValues(*ini, name, SpyInfoValues(*r, scrambleKey));
+            settingsfile::writeGroupValues(*ini, name, *values);
             const std::wstring urls = name + settingsfile::kUrlsSectionSuffix;
             for (size_t j = 0; j < r->URLs.size(); ++j) {
                 const std::wstring& pattern = r->URLs[j];

@@ -1,4 +1,4 @@
-// Group name order and the rules for a new group's name.
+// Group name order and the rules for a group's name and password.
 #include "config/engine/GroupNames.h"
 
 #include <windows.h>
@@ -53,6 +53,11 @@ std::optional<std::wstring> GroupNameProblem(std::wstring_view name, const std::
     if (isSettingsFileSection(name) || endsWithNoCase(name, settingsfile::kUrlsSectionSuffix))
         return refuse(L"it is reserved for the settings file");
     return std::nullopt;
+}
+
+std::optional<std::wstring> GroupPasswordProblem(std::wstring_view password) {
+    if (tryToAnsiExact(password)) return std::nullopt;
+    return std::wstring(L"The password can not be used: it has characters that the system's code page can not hold !");
 }
 
 }  // namespace gv

@@ -328,7 +328,15 @@ bool SaveGroupsKey(OptionTree& tree, std::wstring& error) {
     for (const TreeNode* g : groups) {
         const std::wstring path = groupsKey + L"\\" + g->text();
         const TSpyInfo& r = *g->dataAs<TSpyInfo>();
-        GroupValues values = SpyInfoValues(r, scrambleKey);
+        std::optional<GroupValues> encoded = trySpyInfoValues(r, scrambleKey);
+        if (!encoded) {
+            // Its key, if any, keeps what it holds: the name stays among the current groups.
+            CurrentMessages().showMessage(L"The group " + QuotedName(g->text(), L'"') +
+                                          L" was not saved: its password has characters that the system's code page can not hold !");
+            complete = false;
+            continue;
+        }
+        GroupValues& values = *encoded;
         // A stored group whose name differs from its tree name only in letter case would keep the
         // old spelling when written over: it goes, and the group is written anew.
         const auto old = std::find_if(stored.begin(), stored.end(),

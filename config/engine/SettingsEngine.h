@@ -2,6 +2,7 @@
 // option tree's node records and the registry (policy keys through the policy store, the program's
 // own Groups key directly). Main thread only; uses the shared `Reg`, `SelectedUser`, `CurrentUser`.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,8 @@ bool ApplyAll(OptionTree& tree, std::wstring* error = nullptr);
 // is written completely (see StoredGroups.h). The current groups are written before anything
 // stale is deleted. A group whose name cannot be a key name (see IsValidGroupName), or that
 // differs from an earlier group only in letter case, is skipped and reported through
-// CurrentMessages(). Returns false when a write failed (error then names the first failure:
+// CurrentMessages(); so is a group whose password the code page cannot hold, whose key then keeps
+// what it held. Returns false when a write failed (error then names the first failure:
 // "Failed to set data for '<name>'", or the key or value that could not be created or removed) or
 // a group was skipped (error stays empty).
 [[nodiscard]] bool SaveGroupsKey(OptionTree& tree, std::wstring& error);
@@ -63,8 +65,9 @@ std::vector<std::wstring> ListSecurityZones();
 void RebuildZoneNodes(OptionTree& tree, const std::vector<std::wstring>& zoneNames);
 
 // A group record as the registry and the settings file carry it (password scrambled with
-// `scrambleKey`), and back.
-GroupValues SpyInfoValues(const TSpyInfo& record, const std::wstring& scrambleKey);
+// `scrambleKey`), and back. Nothing when the password has a character that the system's code page
+// lacks (see GroupPasswordProblem): stored, it would read back as another password.
+std::optional<GroupValues> trySpyInfoValues(const TSpyInfo& record, const std::wstring& scrambleKey);
 void SetSpyInfoValues(TSpyInfo& record, const GroupValues& values, const std::wstring& scrambleKey);
 
 }  // namespace gv

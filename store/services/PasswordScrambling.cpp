@@ -8,10 +8,6 @@
 #include "store/RegistryLayout.h"
 
 namespace gv {
-namespace {
-
-
-}  // namespace
 
 std::string EncodePassword(std::string_view key, std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -42,6 +38,12 @@ std::string DecodePassword(std::string_view key, std::string_view hexText) {
 
 std::wstring EncodePassword(std::wstring_view key, std::wstring_view text) {
     return fromAnsi(EncodePassword(std::string_view(toAnsi(key)), std::string_view(toAnsi(text))));
+}
+
+std::optional<std::wstring> tryEncodePassword(std::wstring_view key, std::wstring_view text) {
+    const std::optional<std::string> bytes = tryToAnsiExact(text);
+    if (!bytes) return std::nullopt;
+    return fromAnsi(EncodePassword(std::string_view(toAnsi(key)), std::string_view(*bytes)));
 }
 
 std::wstring DecodePassword(std::wstring_view key, std::wstring_view hexText) {

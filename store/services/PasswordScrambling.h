@@ -1,6 +1,7 @@
 // Reversible scrambling of site-group passwords (registry, external settings file, helper) and
 // the machine setting that holds its key. Both deliverables link this same code.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,11 @@ std::string EncodePassword(std::string_view key, std::string_view text);
 std::string DecodePassword(std::string_view key, std::string_view hexText);
 
 // Wide forms for callers holding registry or INI texts: key and plain text are converted to the
-// ANSI code page at this edge; the decoded text keeps embedded NULs.
+// ANSI code page at this edge; the decoded text keeps embedded NULs. EncodePassword turns a
+// character the code page lacks into "?" (or a look-alike), so that another password would open
+// the block: a password being stored goes through tryEncodePassword, which gives nothing then.
 std::wstring EncodePassword(std::wstring_view key, std::wstring_view text);
+std::optional<std::wstring> tryEncodePassword(std::wstring_view key, std::wstring_view text);
 std::wstring DecodePassword(std::wstring_view key, std::wstring_view hexText);
 
 // The scrambling key of this machine: HKLM\Software\Gatevane "PasswordKey" (REG_SZ), opened

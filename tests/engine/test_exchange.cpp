@@ -459,6 +459,8 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
          L"The log file \"C:\\" + foreign + L".log\""},
         {[&](OptionTree& t) { t.nodeAt(kScreenOptionsNode)->dataAs<TScreenTabInfo>()->IEAddTitle = foreign; },
          L"The value \"" + foreign + L"\" of IEAddTitle"},
+        // Stored as "??", it would be opened by every password of that length.
+        {[&](OptionTree& t) { alpha(t).Password = foreign; }, L"The password of the group \"Alpha\""},
     };
     for (const auto& c : cases) {
         OptionTree tree;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
+#include "base/Strings.h"
 #include "config/engine/SiteNames.h"
 #include "store/services/PasswordScrambling.h"
 
@@ -191,6 +192,26 @@ TEST_F(GroupsTest, NamesThatCannotBeKeyNamesAreSkippedAndReported) {
     EXPECT_FALSE(keyExists(L"Software\\Escape"));
     // Everything else of the save still happened.
     EXPECT_TRUE(raw(G, L"InActiveTime"));
+}
+
+// The registry keeps the password as 8-bit text: one the code page cannot hold would be stored as
+// "????", which every password of that length then matches. The save refuses that group by name;
+// its key keeps the password it held, and the other groups are saved.
+TEST_F(GroupsTest, APasswordTheCodePageCannotHoldIsNotSaved) {
+    const std::wstring foreign = L"\u041a\u043b\u044e\u0447";
+    if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds every character";
+    AddGroupNode(tree_, L"Kids", group({L"games.example"}, L"pw"));
+    AddGroupNode(tree_, L"Work", group({}));
+    ASSERT_TRUE(save());
+    groupNode(L"Kids").dataAs<TSpyInfo>()->Password = foreign;
+    groupNode(L"Work").dataAs<TSpyInfo>()->URLs = {L"news.example"};
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(Modified);
+    EXPECT_EQ(messages_.messages, std::vector<std::wstring>{L"The group \"Kids\" was not saved: its password has characters "
+                                                            L"that the system's code page can not hold !"});
+    EXPECT_EQ(raw(G + L"\\Kids", L"Password")->text, EncodePassword(passwordScrambleKey(), L"pw"));
+    EXPECT_EQ(names(G + L"\\Kids\\URLs", false), std::vector<std::wstring>{L"games.example"});
+    EXPECT_EQ(names(G + L"\\Work\\URLs", false), std::vector<std::wstring>{L"news.example"});
 }
 
 TEST_F(GroupsTest, ARefusedWriteStopsNothingElseAndIsReportedOnceByName) {

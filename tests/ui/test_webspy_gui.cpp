@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "MainWindowFixture.h"
+#include "base/Strings.h"
 #include "config/ui/dialogs/TTimeEditFrm.h"
 #include "config/ui/pages/TSpyTab.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
@@ -196,6 +197,34 @@ TEST_F(WebSpyPageTest, PolicyControlsWriteTheSelectedGroupAndTheTimeDialogItsWin
               (TimeWindow{1, 8, 5, 5, 17, 30}));
     EXPECT_EQ(windowText(control(IDC_TIMELABEL)), L"Mon 08.05 -- 17.30 Fri");
     screenshotWholePage(L"webspy_page");
+}
+
+// The password is stored as 8-bit text: a character the code page lacks would become "?", and the
+// password typed would no longer open the block (while "?" would). The page refuses it, says why,
+// and the group keeps the password it had.
+TEST_F(WebSpyPageTest, APasswordCharacterTheCodePageLacksIsRefusedAndTheOldPasswordKept) {
+    const wchar_t foreign = L'\u0416';
+    if (tryToAnsiExact(std::wstring(1, foreign))) GTEST_SKIP() << "the system code page holds every character";
+    openSpyPage();
+    addGroup(L"Kids");
+    TSpyInfo& kids = *WebSpyNode(frm->tree())->child(0).dataAs<TSpyInfo>();
+    click(IDC_DISALLOW);
+    click(IDC_PASSCONTROL);
+    type(IDC_PASSEDIT, L"Sesame");
+    messages.shown.clear();
+    Modified = false;
+    // Typed at the end of the password, and pasted over it.
+    SendMessageW(control(IDC_PASSEDIT), EM_SETSEL, 6, 6);
+    SendMessageW(control(IDC_PASSEDIT), WM_CHAR, foreign, 0);
+    type(IDC_PASSEDIT, std::wstring(4, foreign));
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>(2, L"The password can not be used: it has characters that the "
+                                                           L"system's code page can not hold !"));
+    EXPECT_EQ(kids.Password, L"Sesame");
+    EXPECT_EQ(windowText(control(IDC_PASSEDIT)), L"Sesame");
+    EXPECT_FALSE(Modified);
+    // The next key goes after the password kept.
+    SendMessageW(control(IDC_PASSEDIT), WM_CHAR, L'!', 0);
+    EXPECT_EQ(kids.Password, L"Sesame!");
 }
 
 TEST_F(WebSpyPageTest, SpinBoxValuesAreCutToTheirRange) {

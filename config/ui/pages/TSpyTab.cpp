@@ -210,7 +210,15 @@ void TSpyTab::PassControlClick() {
 void TSpyTab::PassEditChange() {
     TSpyInfo* r = selectedRecord();
     if (!r || isSilent()) return;
-    r->Password = text(IDC_PASSEDIT);
+    const std::wstring typed = text(IDC_PASSEDIT);
+    if (const auto problem = GroupPasswordProblem(typed)) {
+        // The group keeps the password it had, and the masked edit shows that one again.
+        setText(IDC_PASSEDIT, r->Password);
+        SendDlgItemMessageW(body(), IDC_PASSEDIT, EM_SETSEL, r->Password.size(), r->Password.size());
+        CurrentMessages().showMessage(*problem);
+        return;
+    }
+    r->Password = typed;
     markEdited();
 }
 
