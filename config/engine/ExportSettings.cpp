@@ -5,6 +5,7 @@
 #include "base/DateText.h"
 #include "base/Files.h"
 #include "base/Strings.h"
+#include "config/engine/GroupNames.h"
 #include "config/engine/Messages.h"
 #include "config/engine/PageTables.h"
 #include "config/engine/SettingsEngine.h"
@@ -210,6 +211,7 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFi
         const TreeNode* spy = tree.nodeAt(WebSpyIndex);
         if (!spy) return false;
         const std::wstring scrambleKey = spy->childCount() ? passwordScrambleKey() : std::wstring();
+        std::vector<std::wstring> written;
         for (size_t i = 0; i < spy->childCount(); ++i) {
             const TreeNode& group = spy->child(i);
             const TSpyInfo* r = group.dataAs<TSpyInfo>();
@@ -217,12 +219,19 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFi
             if (!r || !ini) return false;
             const std::wstring& name = group.text();
             if (!fitsCodePage(name, [&] { return L"The group name " + QuotedName(name, L'"'); }, problem)) return false;
+            // A name that the file's layout would read as another group (or as part of one) would
+            // change what every reader enforces.
+            if (auto why = SettingsFileGroupNameProblem(name, written)) {
+                problem = std::move(*why);
+                return false;
+            }
             const std::optional<GroupValues> values = trySpyInfoValues(*r, scrambleKey);
             if (!values) {
                 problem = L"The password of the group " + QuotedName(name, L'"') +
                           L" has characters that the system's code page can not hold !";
                 return false;
             }
+            written.push_back(name);
             ini->writeString(settingsfile::kGroupsSection, std::to_wstring(i), name);
             settingsfile::writeGroupValues(*ini, name, *values);
             const std::wstring urls = name + settingsfile::kUrlsSectionSuffix;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/Strings.h"
+#include "config/engine/Messages.h"
 #include "store/ini/SettingsFile.h"
 
 namespace gv {
@@ -30,6 +31,31 @@ bool isSettingsFileSection(std::wstring_view name) {
     return std::any_of(keys.begin(), keys.end(), [&](const KeyInfo& k) { return equalsNoCase(name, k.section); });
 }
 
+enum class NameUse { NewGroup, SettingsFile };
+
+// What is wrong with the name, as the end of a sentence ("it is empty"); nothing when it is fine.
+// One list of rules: the settings file is held to those that concern it.
+std::optional<std::wstring> nameProblem(std::wstring_view name, const std::vector<std::wstring>& existing, NameUse use) {
+    const bool forRegistry = use == NameUse::NewGroup;
+    if (name.empty()) return L"it is empty";
+    if (trim(name).size() != name.size()) return L"it begins or ends with a blank";
+    // A value read from the file loses one pair of enclosing quote marks.
+    if (name.size() > 1 && (name.front() == L'"' || name.front() == L'\'') && name.back() == name.front())
+        return L"it is enclosed in quote marks";
+    if (forRegistry) {
+        if (name.find_first_of(std::wstring_view(L"\\[]\r\n\0", 6)) != std::wstring_view::npos)
+            return L"it contains one of the characters \\ [ ] or a line break";
+        if (name.size() > 255) return L"it is longer than 255 characters";
+    } else if (name.find_first_of(std::wstring_view(L"[]\r\n\0", 5)) != std::wstring_view::npos) {
+        return L"it contains one of the characters [ ] or a line break";
+    }
+    for (const auto& e : existing)
+        if (equalsNoCase(e, name)) return L"the group " + e + L" has the same name";
+    if (isSettingsFileSection(name) || endsWithNoCase(name, settingsfile::kUrlsSectionSuffix))
+        return L"it is reserved for the settings file";
+    return std::nullopt;
+}
+
 }  // namespace
 
 int CompareKeyNames(std::wstring_view a, std::wstring_view b) noexcept {
@@ -42,16 +68,13 @@ int CompareKeyNames(std::wstring_view a, std::wstring_view b) noexcept {
 }
 
 std::optional<std::wstring> GroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& existing) {
-    auto refuse = [](const std::wstring& why) { return std::optional<std::wstring>(L"The group name can not be used: " + why + L" !"); };
-    if (name.empty()) return refuse(L"it is empty");
-    if (trim(name).size() != name.size()) return refuse(L"it begins or ends with a blank");
-    if (name.find_first_of(std::wstring_view(L"\\[]\r\n\0", 6)) != std::wstring_view::npos)
-        return refuse(L"it contains one of the characters \\ [ ] or a line break");
-    if (name.size() > 255) return refuse(L"it is longer than 255 characters");
-    for (const auto& e : existing)
-        if (equalsNoCase(e, name)) return refuse(L"the group " + e + L" has the same name");
-    if (isSettingsFileSection(name) || endsWithNoCase(name, settingsfile::kUrlsSectionSuffix))
-        return refuse(L"it is reserved for the settings file");
+    if (auto why = nameProblem(name, existing, NameUse::NewGroup)) return L"The group name can not be used: " + *why + L" !";
+    return std::nullopt;
+}
+
+std::optional<std::wstring> SettingsFileGroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& others) {
+    if (auto why = nameProblem(name, others, NameUse::SettingsFile))
+        return L"The group name " + QuotedName(name, L'"') + L" can not be used in the settings file: " + *why + L" !";
     return std::nullopt;
 }
 

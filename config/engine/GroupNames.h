@@ -15,10 +15,19 @@ int CompareKeyNames(std::wstring_view a, std::wstring_view b) noexcept;
 
 // Why `name` cannot be given to a new group, as the sentence shown to the administrator; nothing
 // when it can. `existing` are the names of the groups already there. A name is refused when it is
-// empty, has blanks at either end, holds "\", "[", "]", CR or LF, is longer than 255 characters,
-// equals an existing group's name without regard to case, or equals a section name of the
-// external settings file or ends in "_URLs" (the group would collide with that section).
+// empty, has blanks at either end, is enclosed in a pair of quote marks, holds "\", "[", "]", CR
+// or LF, is longer than 255 characters, equals an existing group's name without regard to case,
+// or equals a section name of the external settings file or ends in "_URLs" (the group would
+// collide with that section).
 std::optional<std::wstring> GroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& existing);
+
+// Why the external settings file cannot carry a group of that name so that every reader reads it
+// back as the same group, as a sentence naming the group; nothing when it can. The rules of
+// GroupNameProblem that concern the file (all but the backslash and the registry's length limit),
+// `others` being the names of the groups written before it: the file trims names, reads a
+// quoted value without its quote marks, matches section names without regard to case and keeps
+// the group list and each group's sites in sections of their own.
+std::optional<std::wstring> SettingsFileGroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& others);
 
 // Why a group password cannot be stored, as the sentence shown to the administrator; nothing when
 // it can. The registry and the settings file keep it scrambled as 8-bit text in the system's code

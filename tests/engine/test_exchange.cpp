@@ -3,6 +3,7 @@
 // every field the file carries, the reading rules, long groups and hostile files.
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "base/Strings.h"
@@ -483,6 +484,68 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
         alpha(tree_).URLs = {accented};
         ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
         EXPECT_EQ(sf::readGroupPatterns(readIniFile(file_).document, L"Alpha"), std::vector<std::wstring>{accented});
+    }
+}
+
+// A group whose name the file's layout would read as something else (the group list, another
+// section, another group's sites, a trimmed or unquoted name) would change what every reader
+// enforces: the export refuses it, names it, and writes nothing.
+TEST_F(ExchangeTest, AGroupNameTheFileCannotCarryRefusesTheExport) {
+    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
+    struct Case {
+        std::wstring name;
+        const wchar_t* why;
+    } cases[] = {
+        {L"URLsGroups", L"it is reserved for the settings file"},
+        {L"log user", L"it is reserved for the settings file"},
+        {L"Alpha_URLs", L"it is reserved for the settings file"},
+        {L"ALPHA", L"the group Alpha has the same name"},
+        {L" lead", L"it begins or ends with a blank"},
+        {L"", L"it is empty"},
+        {L"\"Kids\"", L"it is enclosed in quote marks"},
+        {L"a]b", L"it contains one of the characters [ ] or a line break"},
+        {L"a\r\nb", L"it contains one of the characters [ ] or a line break"},
+    };
+    for (const auto& c : cases) {
+        OptionTree tree;
+        LoadAll(tree);
+        fillRecords(tree);
+        AddGroupNode(tree, c.name, NewDefaultSpyInfo());
+        writeFile(file_, before);
+        messages_.messages.clear();
+        EXPECT_FALSE(ExportSettings(tree, choice()));
+        ASSERT_EQ(messages_.messages.size(), 1u);
+        EXPECT_EQ(messages_.messages[0], std::wstring(kCannotExportMsg) + L"\r\n\r\nThe group name \"" + c.name +
+                                             L"\" can not be used in the settings file: " + c.why + L" !");
+        EXPECT_EQ(fileText(file_), before);
+        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+    }
+}
+
+// Names close to those: the file carries them, and every one comes back as the group it was.
+TEST_F(ExchangeTest, GroupNamesNearTheFilesOwnTravelWhole) {
+    const std::vector<std::wstring> names = {L"URLs", L"Log User 2", L"Kids_URLs2", L"'", L"a \"b\"", L"x=y", L";x",
+                                             L"back\\slash", std::wstring(300, L'n')};
+    std::vector<TSpyInfo> records;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto r = NewDefaultSpyInfo();
+        r->StartHour = static_cast<int>(i);
+        r->URLs = {L"site" + std::to_wstring(i) + L".example"};
+        records.push_back(*r);
+        AddGroupNode(tree_, names[i], std::move(r));
+    }
+    ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
+    OptionTree target;
+    LoadAll(target);
+    ASSERT_TRUE(ImportSettings(target, choice({kBoxWebSpy})));
+    EXPECT_TRUE(messages_.messages.empty());
+    const TreeNode& spy = *WebSpyNode(target);
+    ASSERT_EQ(spy.childCount(), names.size());
+    for (std::size_t i = 0; i < spy.childCount(); ++i) {
+        const auto at = std::find(names.begin(), names.end(), spy.child(i).text());
+        ASSERT_NE(at, names.end()) << toUtf8(spy.child(i).text());
+        EXPECT_EQ(*spy.child(i).dataAs<TSpyInfo>(), records[static_cast<std::size_t>(at - names.begin())])
+            << toUtf8(spy.child(i).text());
     }
 }
 

@@ -87,6 +87,10 @@ TEST(GroupNames, NamesANewGroupCannotTake) {
         {L" Games", L"The group name can not be used: it begins or ends with a blank !"},
         {L"Games ", L"The group name can not be used: it begins or ends with a blank !"},
         {L"Games\t", L"The group name can not be used: it begins or ends with a blank !"},
+        {L"\"Games\"", L"The group name can not be used: it is enclosed in quote marks !"},
+        {L"'Games'", L"The group name can not be used: it is enclosed in quote marks !"},
+        {L"'Games\"", nullptr},
+        {L"'", nullptr},
         {L"a\\b", L"The group name can not be used: it contains one of the characters \\ [ ] or a line break !"},
         {L"[a", L"The group name can not be used: it contains one of the characters \\ [ ] or a line break !"},
         {L"a]", L"The group name can not be used: it contains one of the characters \\ [ ] or a line break !"},
@@ -110,4 +114,17 @@ TEST(GroupNames, NamesANewGroupCannotTake) {
             EXPECT_EQ(*problem, c.problem);
         }
     }
+}
+
+// The settings file holds a name to its own rules only: a backslash and the registry's length limit
+// are no concern of it.
+TEST(GroupNames, TheSettingsFileCarriesNamesByTheRulesThatConcernIt) {
+    const std::vector<std::wstring> others = {L"Kids"};
+    for (const std::wstring& name : {std::wstring(L"a\\b"), std::wstring(256, L'n'), std::wstring(L"Kids 2")})
+        EXPECT_FALSE(SettingsFileGroupNameProblem(name, others)) << name.size();
+    EXPECT_EQ(SettingsFileGroupNameProblem(L"kids_urls", others),
+              L"The group name \"kids_urls\" can not be used in the settings file: it is reserved for the settings file !");
+    EXPECT_EQ(SettingsFileGroupNameProblem(L"a[b", others),
+              L"The group name \"a[b\" can not be used in the settings file: it contains one of the characters [ ] or a "
+              L"line break !");
 }
