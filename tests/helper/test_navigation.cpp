@@ -93,6 +93,26 @@ TEST(BlockedPage, ItsPathPassesInAnyLetterCaseAndAsAFileUrl) {
     EXPECT_FALSE(isBlockPage(L"http://a/", L""));
 }
 
+TEST(BlockedPage, APageOnAShareAlsoPassesAsAFileUrl) {
+    const wchar_t* page = L"\\\\Server\\Share\\Gatevane\\Blocked.htm";
+    struct Case {
+        const wchar_t* url;
+        bool same;
+    } cases[] = {
+        {L"\\\\server\\share\\gatevane\\blocked.htm", true},
+        {L"file://server/share/Gatevane/Blocked.htm", true},
+        {L"file:////Server/Share/Gatevane/Blocked.htm", true},
+        {L"file://///Server/Share/Gatevane/Blocked.htm", true},
+        {L"file://server/share/Gatevane%5CBlocked%2Ehtm", true},
+        {L"file://other/share/Gatevane/Blocked.htm", false},
+        {L"file:///C:/share/Gatevane/Blocked.htm", false},
+        {L"file://server/share/Gatevane/Blocked.html", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isBlockPage(c.url, page), c.same) << testing::PrintToString(std::wstring(c.url));
+    EXPECT_FALSE(isBlockPage(L"file://Server/Share/Blocked.htm", L"C:\\Server\\Share\\Blocked.htm"))
+        << "a share is no folder of a drive";
+}
+
 class NavigationTest : public HelperTest {};
 
 TEST_F(NavigationTest, EitherExplorerPolicyRestrictsLocalPaths) {
