@@ -69,8 +69,9 @@ public:
 struct CheckServices {
     PasswordPrompt* prompt = nullptr;                      // default: a fresh TPasswordDlg per prompt
     std::function<std::optional<SYSTEMTIME>()> clock;      // default: GetLocalTime
-    // Starts the configuration program for an update; default: the shell's "open" verb, hidden.
-    std::function<void(const std::wstring& program, const std::wstring& parameters)> launch;
+    // Starts the configuration program for an update; true when it was started. Default: the
+    // shell's "open" verb, hidden.
+    std::function<bool(const std::wstring& program, const std::wstring& parameters)> launch;
 };
 // The services in use; tests install their own and restore the previous ones.
 CheckServices& checkServices();
@@ -83,8 +84,10 @@ bool ApplyGroupControls(bool block, const settingsfile::GroupValues& group);
 
 // Update step of the external source: when the file's stamp is not empty and differs from the
 // user's recorded UpdateDate, start `appPath` with "/UPDATE" (only when it names an existing
-// file) and record the stamp. Serialized per user by a named mutex. Returns whether an update
-// was started (for tests).
+// file) and, once it was started, record the stamp; nothing started leaves the stamp unrecorded
+// for a later navigation to try again. A stamp that cannot be recorded (the user may only read the
+// Groups key) starts the program once in this process. Serialized per user by a named mutex.
+// Returns whether an update was started.
 bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName);
 
 // The whole check of one navigation: activity step, then the groups of the chosen source.

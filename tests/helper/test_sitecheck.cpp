@@ -2,12 +2,15 @@
 // the password that lifts a block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <thread>
 
 #include "HelperFixture.h"
+#include "base/Strings.h"
 #include "base/Unique.h"
+#include "helper/Hooks.h"
 #include "helper/SiteCheck.h"
 #include "store/services/PasswordScrambling.h"
 
@@ -176,6 +179,38 @@ TEST_F(SiteCheckTest, RegistryGroupsWithDefaultsAndEmptySiteLists) {
     EXPECT_TRUE(reg.keyExists(keyPath(L"NoList\\URLs")));
 }
 
+// An administrator makes the user's Groups key read-only for the user, so the user cannot delete
+// the groups: the user's check still reads everything there.
+TEST_F(SiteCheckTest, AGroupsKeyTheUserMayOnlyReadStillBlocksLogsAndWatches) {
+    const std::wstring log = file(L"readonly.log");
+    setNumber(L"", L"LogUser", 1);
+    setText(L"", L"LogFile", log);
+    setNumber(L"", L"InActive", 1);
+    setNumber(L"", L"InActiveTime", 7);
+    setNumber(L"", L"KillPopups", 1);
+    setGroup(L"Games", {{L"Disallow", 1}}, {L"games"});
+    ReadOnlyKeys readOnly(HKEY_CURRENT_USER, {keyPath(L""), keyPath(L"Games"), keyPath(L"Games\\URLs")});
+    ASSERT_TRUE(readOnly.enforced());
+    helperState().InactiveMinutes = kDefaultInactiveMinutes;
+    helperState().GoHomeWhenIdle = false;
+
+    FakeWindow w;
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://games.example/"));
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://news.example/"));
+    const std::string logged = fileText(log);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << logged;
+    EXPECT_TRUE(helperState().GoHomeWhenIdle);
+    EXPECT_EQ(helperState().InactiveMinutes.load(), 7u);
+    EXPECT_EQ(w.resumes, 2);
+
+    FakeWindow popup;
+    popup.toolBar = false;
+    EXPECT_FALSE(IsUrlBlocked(popup, L"http://games.example/"));
+    EXPECT_EQ(popup.quits, 1);
+    EXPECT_TRUE(RemoveHooks());  // the idle switch installed them on this thread
+    helperState().GoHomeWhenIdle = false;
+}
+
 TEST_F(SiteCheckTest, ExternalFileIsUsedOnlyWhenChosenAndPresent) {
     const std::wstring ini = file(L"ext.ini");
     writeFile(ini,
@@ -230,7 +265,7 @@ TEST_F(SiteCheckTest, AnExternalFileThatCannotBeUsedLeavesTheRegistryGroupsInFor
     EXPECT_TRUE(IsUrlBlocked(w, url)) << "larger than any settings file";
 
     writeFile(ini, "[UpdateDate]\r\nDateTime=new\r\n" + usable);
-    ServicesScope scope({nullptr, nullptr, [](const std::wstring&, const std::wstring&) { throw std::bad_alloc(); }});
+    ServicesScope scope({nullptr, nullptr, [](const std::wstring&, const std::wstring&) -> bool { throw std::bad_alloc(); }});
     EXPECT_TRUE(IsUrlBlocked(w, url)) << "out of memory while the file is used";
 }
 
@@ -240,7 +275,10 @@ TEST_F(SiteCheckTest, ANewStampStartsTheProgramOncePerStamp) {
     writeFile(program, "stub");
     writeFile(ini, "[UpdateDate]\r\nDateTime=14/12/2026 09:00:00\r\n");
     std::vector<std::wstring> launches;
-    ServicesScope scope({nullptr, nullptr, [&](const std::wstring& p, const std::wstring& a) { launches.push_back(p + L" " + a); }});
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring& p, const std::wstring& a) {
+                             launches.push_back(p + L" " + a);
+                             return true;
+                         }});
     helperState().updateValues([&](THelperValues& v) {
         v.ExtSetFile = ini;
         v.UseExtSet = true;
@@ -263,17 +301,59 @@ TEST_F(SiteCheckTest, ANewStampStartsTheProgramOncePerStamp) {
     EXPECT_EQ(readText(L"", L"UpdateDate"), L"15/12/2026");
 }
 
-TEST_F(SiteCheckTest, NoProgramToStartStillRecordsTheStamp) {
+// An update that was not started is no update done: a later navigation tries again.
+TEST_F(SiteCheckTest, AnUpdateThatDidNotStartLeavesTheStampForALaterNavigation) {
     const std::wstring ini = file(L"stamped2.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
     writeFile(ini, "[UpdateDate]\r\nDateTime=A\r\n");
+    const IniDocument document = readIniFile(ini).document;
     int launches = 0;
-    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) { ++launches; }});
+    bool starts = false;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
+                             ++launches;
+                             return starts;
+                         }});
     for (const std::wstring& appPath : {std::wstring(), dir_ + L"\\absent.exe", dir_}) {
-        deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
-        EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, appPath, L"ALICE"));
-        EXPECT_EQ(readText(L"", L"UpdateDate"), L"A");
+        EXPECT_FALSE(RunUpdateStep(document, appPath, L"ALICE"));
+        EXPECT_FALSE(readText(L"", L"UpdateDate")) << toUtf8(appPath);
     }
     EXPECT_EQ(launches, 0);
+    EXPECT_FALSE(RunUpdateStep(document, program, L"ALICE")) << "the program failed to start";
+    EXPECT_FALSE(readText(L"", L"UpdateDate"));
+    starts = true;
+    EXPECT_TRUE(RunUpdateStep(document, program, L"ALICE"));
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"A");
+    EXPECT_EQ(launches, 2);
+}
+
+// The user may only read the Groups key, so the stamp cannot be recorded there: each stamp still
+// starts the program once, not at every navigation.
+TEST_F(SiteCheckTest, AStampThatCannotBeRecordedStartsTheProgramOncePerProcess) {
+    const std::wstring ini = file(L"stamped3.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
+    setText(L"", L"UpdateDate", L"old");
+    ReadOnlyKeys readOnly(HKEY_CURRENT_USER, {keyPath(L"")});
+    ASSERT_TRUE(readOnly.enforced());
+    int launches = 0;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
+                             ++launches;
+                             return true;
+                         }});
+    writeFile(ini, "[UpdateDate]\r\nDateTime=read-only 1\r\n");
+    EXPECT_TRUE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"old");
+
+    writeFile(ini, "[UpdateDate]\r\nDateTime=read-only 2\r\n");
+    EXPECT_TRUE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    EXPECT_EQ(launches, 2);
+    writeFile(ini, "[UpdateDate]\r\nDateTime=old\r\n");
+    EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE")) << "the recorded stamp";
+    EXPECT_EQ(launches, 2);
 }
 
 TEST_F(SiteCheckTest, ThePasswordOfTheDecidingGroupIsAskedForEachBlockedNavigation) {
@@ -300,6 +380,7 @@ TEST_F(SiteCheckTest, WindowsSeeingTheSameNewStampAtOnceStartOneUpdate) {
     ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
                              ++launches;
                              Sleep(50);  // a slow start keeps the others waiting on the lock
+                             return true;
                          }});
     std::vector<std::thread> windows;
     for (int i = 0; i < 4; ++i) windows.emplace_back([&] { RunUpdateStep(readIniFile(ini).document, program, L"ALICE"); });
