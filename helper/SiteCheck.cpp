@@ -81,6 +81,8 @@ private:
     size_t index_ = 0;
 };
 
+constexpr std::int64_t kWeekMinutes = 7 * 24 * 60;
+
 std::int64_t weekMinute(std::int64_t day, std::int64_t hour, std::int64_t minute) noexcept {
     return (day * 24 + hour) * 60 + minute;
 }
@@ -194,7 +196,12 @@ bool InTimeWindow(const SYSTEMTIME& now, const GroupValues& g) noexcept {
     const std::int64_t at = weekMinute(now.wDayOfWeek, now.wHour, now.wMinute);
     const std::int64_t start = weekMinute(g.StartDay, g.StartHour, g.StartMin);
     const std::int64_t finish = weekMinute(g.FinishDay, g.FinishHour, g.FinishMin);
-    if (finish > start) return start <= at && at <= finish;
+    if (finish > start) {
+        // Sat 24:00 is Sun 00:00: a moment early on Sunday also lies just past the week's end,
+        // where a window that finishes at Sat 24:00 (or starts there) reaches it.
+        const auto inside = [&](std::int64_t m) { return start <= m && m <= finish; };
+        return inside(at) || inside(at + kWeekMinutes);
+    }
     if (finish < start) return !(finish < at && at < start);
     return true;
 }

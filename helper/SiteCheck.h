@@ -55,7 +55,8 @@ GroupVerdict judgeGroups(GroupSource& source, std::wstring_view url);
 
 // True when `now` lies in the group's weekly window. Moments are placed on the week in minutes
 // from Sunday 00:00 (64-bit, so stored numbers of any size cannot overflow); both ends count as
-// inside, a finish before the start wraps over the week's end, and equal ends hold always.
+// inside, a finish before the start wraps over the week's end, and equal ends hold always. Sat
+// 24:00 and Sun 00:00 are one moment: a window ending (or starting) at Sat 24:00 holds at Sun 00:00.
 bool InTimeWindow(const SYSTEMTIME& now, const settingsfile::GroupValues& group) noexcept;
 
 // Asks for a group password modally on the calling thread; true when the right one was given.

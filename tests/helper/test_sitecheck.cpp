@@ -115,6 +115,16 @@ TEST(TimeWindow, InclusiveBoundsWrapAndEqualEnds) {
         {"wraps: finish inside", window(5, 20, 0, 1, 6, 0), at(1, 6, 0), true},
         {"equal ends always hold", window(2, 10, 30, 2, 10, 30), at(4, 1, 0), true},
         {"huge stored numbers do not overflow", window(0, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), at(3, 3, 3), true},
+        // Sat 24:00 is Sun 00:00, the week's first minute.
+        {"finish Sat 24:00 holds at Sun 00:00", window(5, 18, 0, 6, 24, 0), at(0, 0, 0), true},
+        {"finish Sat 24:00, Sat 23:59 inside", window(5, 18, 0, 6, 24, 0), at(6, 23, 59), true},
+        {"finish Sat 24:00, Sun 00:01 outside", window(5, 18, 0, 6, 24, 0), at(0, 0, 1), false},
+        {"finish Sat 24:00, before start outside", window(5, 18, 0, 6, 24, 0), at(5, 17, 59), false},
+        {"start Sat 24:00 holds at Sun 00:00", window(6, 24, 0, 6, 24, 30), at(0, 0, 0), true},
+        {"start Sat 24:00, Sun 00:30 inside", window(6, 24, 0, 6, 24, 30), at(0, 0, 30), true},
+        {"start Sat 24:00, Sun 00:31 outside", window(6, 24, 0, 6, 24, 30), at(0, 0, 31), false},
+        {"start Sat 24:00, Sat 23:59 outside", window(6, 24, 0, 6, 24, 30), at(6, 23, 59), false},
+        {"start Sat 24:00 to Sun 06:00 holds at Sun 00:00", window(6, 24, 0, 0, 6, 0), at(0, 0, 0), true},
     };
     for (const auto& c : cases) EXPECT_EQ(InTimeWindow(c.now, c.w), c.inside) << c.name;
 }
