@@ -5,6 +5,7 @@
 #include "helper/CheckWindow.h"
 #include "helper/HelperState.h"
 #include "helper/Hooks.h"
+#include "helper/UserKeys.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 
@@ -15,7 +16,7 @@ ActivityOutcome RunActivityStep(TCheckWindow& window, const std::wstring& url) {
     state.updateValues([](THelperValues& v) { v.LogFile.clear(); });
     Registry reg;
     reg.setRootKey(HKEY_CURRENT_USER);
-    if (!reg.openKey(layout::kGroupsKey, true)) return ActivityOutcome::GoOn;
+    if (!openUserKeyToRead(reg, layout::kGroupsKey)) return ActivityOutcome::GoOn;
 
     // A window without tool bar is a pop-up. When the tool bar cannot be read or the window
     // refuses to quit, the navigation is checked as any other.

@@ -31,12 +31,15 @@ public:
     OwnNavigation& operator=(const OwnNavigation&) = delete;
 };
 
-// "file:///C:/a%20b.htm" -> "c:\a b.htm": the form in which a file URL and a path compare.
+// "file:///C:/a%20b.htm" -> "c:\a b.htm", "file://server/share/b.htm" -> "\\server\share\b.htm":
+// the form in which a file URL and a path compare. A file URL whose path does not begin with a
+// drive names a share, its host being the server (browsers give two to five slashes there).
 std::wstring fileForm(std::wstring_view url) {
     std::wstring s = asciiLowerCase(url);
     if (s.rfind(L"file:", 0) == 0) {
         s.erase(0, 5);
         s.erase(0, s.find_first_not_of(L"/\\"));
+        if (!(s.size() >= 2 && s[1] == L':')) s.insert(0, L"\\\\");
     }
     std::wstring out;
     for (size_t i = 0; i < s.size(); ++i) {

@@ -29,8 +29,8 @@ bool ReadExplorerPolicy(const wchar_t* name);
 bool LocalPathsRestricted();
 
 // True when `url` is the blocked page `blockPage`: equal without regard to the case of A-Z, or
-// the same file given as a file URL ("file:///C:/..."), as the browser reports the helper's own
-// navigation to it.
+// the same file given as a file URL ("file:///C:/...", or "file://server/share/..." for a page on
+// a share), as the browser reports the helper's own navigation to it.
 bool isBlockPage(std::wstring_view url, std::wstring_view blockPage);
 
 // Decides whether the navigation described by `params` (the event's arguments as the browser

@@ -4,9 +4,14 @@
 
 #include <shellapi.h>
 
+#include <mutex>
+#include <set>
+#include <utility>
+
 #include "base/Unique.h"
 #include "helper/ActivityStep.h"
 #include "helper/HelperState.h"
+#include "helper/UserKeys.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/services/PasswordDlg.h"
@@ -22,7 +27,7 @@ class RegistryGroups final : public GroupSource {
 public:
     RegistryGroups() {
         groups_.setRootKey(HKEY_CURRENT_USER);
-        if (groups_.openKey(layout::kGroupsKey, true)) names_ = groups_.keyNames();
+        if (openUserKeyToRead(groups_, layout::kGroupsKey)) names_ = groups_.keyNames();
     }
     bool next(SiteGroup& group) override {
         if (index_ >= names_.size()) return false;
@@ -31,10 +36,10 @@ public:
         Registry reg;
         reg.setRootKey(HKEY_CURRENT_USER);
         const std::wstring path = std::wstring(L"\\") + layout::kGroupsKey + L"\\" + name;
-        if (reg.openKey(path, true)) {
+        if (openUserKeyToRead(reg, path)) {
             group.values = readGroupValues(reg);
             // Opened with create: a group without site list gets an empty one.
-            if (reg.openKey(layout::kUrlsSubkey, true)) group.patterns = reg.valueNames();
+            if (openUserKeyToRead(reg, layout::kUrlsSubkey)) group.patterns = reg.valueNames();
         }
         return true;
     }
@@ -76,6 +81,8 @@ private:
     size_t index_ = 0;
 };
 
+constexpr std::int64_t kWeekMinutes = 7 * 24 * 60;
+
 std::int64_t weekMinute(std::int64_t day, std::int64_t hour, std::int64_t minute) noexcept {
     return (day * 24 + hour) * 60 + minute;
 }
@@ -89,8 +96,46 @@ public:
     }
 };
 
-void shellOpen(const std::wstring& program, const std::wstring& parameters) {
-    ShellExecuteW(nullptr, L"open", program.c_str(), parameters.c_str(), nullptr, SW_HIDE);
+// A start that fails is tried again at the next navigation, so the shell must not show its error
+// box each time.
+bool shellOpen(const std::wstring& program, const std::wstring& parameters) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = program.c_str();
+    info.lpParameters = parameters.c_str();
+    info.nShow = SW_HIDE;
+    return ShellExecuteExW(&info) != FALSE;
+}
+
+bool launchProgram(const std::wstring& program, const std::wstring& parameters) {
+    if (checkServices().launch) return checkServices().launch(program, parameters);
+    return shellOpen(program, parameters);
+}
+
+// Stamps whose update this process started but could not record, because the user may not write
+// the Groups key (an administrator made it read-only for the user). Without them every navigation
+// would start the configuration program again; with them it starts once per process and stamp.
+class UnrecordedStamps {
+public:
+    bool contains(const std::wstring& userName, const std::wstring& stamp) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stamps_.count({userName, stamp}) != 0;
+    }
+    void add(const std::wstring& userName, const std::wstring& stamp) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stamps_.emplace(userName, stamp);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::pair<std::wstring, std::wstring>> stamps_;
+};
+
+UnrecordedStamps& unrecordedStamps() {
+    static UnrecordedStamps stamps;
+    return stamps;
 }
 
 // Holds the per-user update mutex; ownership is lost to no one when the holder dies (the next
@@ -151,7 +196,12 @@ bool InTimeWindow(const SYSTEMTIME& now, const GroupValues& g) noexcept {
     const std::int64_t at = weekMinute(now.wDayOfWeek, now.wHour, now.wMinute);
     const std::int64_t start = weekMinute(g.StartDay, g.StartHour, g.StartMin);
     const std::int64_t finish = weekMinute(g.FinishDay, g.FinishHour, g.FinishMin);
-    if (finish > start) return start <= at && at <= finish;
+    if (finish > start) {
+        // Sat 24:00 is Sun 00:00: a moment early on Sunday also lies just past the week's end,
+        // where a window that finishes at Sat 24:00 (or starts there) reaches it.
+        const auto inside = [&](std::int64_t m) { return start <= m && m <= finish; };
+        return inside(at) || inside(at + kWeekMinutes);
+    }
     if (finish < start) return !(finish < at && at < start);
     return true;
 }
@@ -203,19 +253,13 @@ bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const s
     if (!lock.held()) return false;
     Registry reg;
     reg.setRootKey(HKEY_CURRENT_USER);
-    const bool open = reg.openKey(layout::kGroupsKey, true);
+    const bool open = openUserKeyToRead(reg, layout::kGroupsKey);
     const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
-    if (stamp == seen) return false;
-    bool started = false;
-    if (isRegularFile(appPath)) {
-        if (checkServices().launch)
-            checkServices().launch(appPath, L"/UPDATE");
-        else
-            shellOpen(appPath, L"/UPDATE");
-        started = true;
-    }
-    if (open) (void)reg.writeString(layout::kUpdateDate, stamp);
-    return started;
+    if (stamp == seen || unrecordedStamps().contains(userName, stamp)) return false;
+    // Nothing started: the stamp stays unrecorded, so a later navigation tries again.
+    if (!isRegularFile(appPath) || !launchProgram(appPath, L"/UPDATE")) return false;
+    if (!open || !reg.writeString(layout::kUpdateDate, stamp)) unrecordedStamps().add(userName, stamp);
+    return true;
 }
 
 namespace {

@@ -55,7 +55,8 @@ GroupVerdict judgeGroups(GroupSource& source, std::wstring_view url);
 
 // True when `now` lies in the group's weekly window. Moments are placed on the week in minutes
 // from Sunday 00:00 (64-bit, so stored numbers of any size cannot overflow); both ends count as
-// inside, a finish before the start wraps over the week's end, and equal ends hold always.
+// inside, a finish before the start wraps over the week's end, and equal ends hold always. Sat
+// 24:00 and Sun 00:00 are one moment: a window ending (or starting) at Sat 24:00 holds at Sun 00:00.
 bool InTimeWindow(const SYSTEMTIME& now, const settingsfile::GroupValues& group) noexcept;
 
 // Asks for a group password modally on the calling thread; true when the right one was given.
@@ -69,8 +70,9 @@ public:
 struct CheckServices {
     PasswordPrompt* prompt = nullptr;                      // default: a fresh TPasswordDlg per prompt
     std::function<std::optional<SYSTEMTIME>()> clock;      // default: GetLocalTime
-    // Starts the configuration program for an update; default: the shell's "open" verb, hidden.
-    std::function<void(const std::wstring& program, const std::wstring& parameters)> launch;
+    // Starts the configuration program for an update; true when it was started. Default: the
+    // shell's "open" verb, hidden.
+    std::function<bool(const std::wstring& program, const std::wstring& parameters)> launch;
 };
 // The services in use; tests install their own and restore the previous ones.
 CheckServices& checkServices();
@@ -83,8 +85,10 @@ bool ApplyGroupControls(bool block, const settingsfile::GroupValues& group);
 
 // Update step of the external source: when the file's stamp is not empty and differs from the
 // user's recorded UpdateDate, start `appPath` with "/UPDATE" (only when it names an existing
-// file) and record the stamp. Serialized per user by a named mutex. Returns whether an update
-// was started (for tests).
+// file) and, once it was started, record the stamp; nothing started leaves the stamp unrecorded
+// for a later navigation to try again. A stamp that cannot be recorded (the user may only read the
+// Groups key) starts the program once in this process. Serialized per user by a named mutex.
+// Returns whether an update was started.
 bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName);
 
 // The whole check of one navigation: activity step, then the groups of the chosen source.

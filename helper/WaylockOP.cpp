@@ -15,6 +15,7 @@
 #include "helper/Module.h"
 #include "helper/Navigation.h"
 #include "helper/Trace.h"
+#include "helper/UserKeys.h"
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
@@ -62,7 +63,8 @@ std::wstring fromRoot(const wchar_t* path) { return std::wstring(L"\\") + path; 
 
 // The machine key and the default user's key are only read here, so they are opened for reading
 // without create: a standard user may not open them for writing, and the administrator's values
-// must still apply to that user. The user's own Groups key is opened with create.
+// must still apply to that user. The user's own Groups key is opened with create, or for reading
+// where the administrator made it read-only for the user.
 CreationSettings readCreationSettings() {
     CreationSettings s;
     Registry machine(KEY_READ);
@@ -77,7 +79,7 @@ CreationSettings readCreationSettings() {
         s.AppPath.clear();
         Registry user(KEY_ALL_ACCESS);
         user.setRootKey(HKEY_CURRENT_USER);
-        if (user.openKey(fromRoot(layout::kGroupsKey), true)) {
+        if (openUserKeyToRead(user, fromRoot(layout::kGroupsKey))) {
             s.BlockPage = user.tryReadString(layout::kBlockPage).value_or(L"");
             s.AppPath = user.tryReadString(layout::kAppPath).value_or(L"");
         }
@@ -118,11 +120,10 @@ HRESULT TWaylockOP::Create(REFIID riid, void** ppv) noexcept {
 
 HRESULT TWaylockOP::Initialize() noexcept {
     try {
+        // The paths of the previous creation stay in force until LoadHelperSettings replaces them
+        // whole: windows on other threads check navigations meanwhile, and an empty AppPath or
+        // BlockPage would lose an update or show the message in place of the blocked page.
         THelperState& state = helperState();
-        state.updateValues([](THelperValues& v) {
-            v.BlockPage.clear();
-            v.AppPath.clear();
-        });
         // Without the window the watcher cannot reach this thread; the object still guards the
         // window's navigations, so its creation goes on. Made before the watcher, which uses it.
         window_ = CreateHelperWindow();

@@ -79,8 +79,9 @@ private:
 };
 
 // Loads the settings read at object creation into the library-wide state (machine key, then the
-// user's Groups key, then the default user's key). Never fails: a key that cannot be opened or a
-// value of an unexpected type reads as absent.
+// user's Groups key, then the default user's key): all are read first, then replaced at once under
+// the state's lock, so no other window ever sees them half replaced. Never fails: a key that
+// cannot be opened or a value of an unexpected type reads as absent.
 void LoadHelperSettings();
 
 }  // namespace gv

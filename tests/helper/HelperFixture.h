@@ -92,9 +92,9 @@ protected:
         ASSERT_TRUE(reg.writeString(name, value));
     }
     static std::optional<std::wstring> readText(const std::wstring& sub, const wchar_t* name) {
-        Registry reg;
+        Registry reg(KEY_READ);
         reg.setRootKey(HKEY_CURRENT_USER);
-        if (!reg.openKey(keyPath(sub), false)) return std::nullopt;
+        if (!reg.openKeyReadOnly(keyPath(sub))) return std::nullopt;
         return reg.tryReadString(name);
     }
     // One group subkey with its numeric values and its site patterns (URLs value names).

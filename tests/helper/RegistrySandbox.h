@@ -5,6 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <initializer_list>
 #include <string>
@@ -75,5 +77,50 @@ inline std::wstring readString(HKEY root, const std::wstring& path, const std::w
     if (!reg.openKeyReadOnly(L"\\" + path)) return L"<absent>";
     return reg.tryReadString(name).value_or(L"<absent>");
 }
+
+// Makes keys of `root` read-only for everyone, as an administrator protects a restricted user's
+// own keys from that user, and gives everyone full access again at destruction (so the sandbox
+// can delete them). Each key gets a protected DACL of its own: no inheritance from its parent.
+class ReadOnlyKeys {
+public:
+    ReadOnlyKeys(HKEY root, std::vector<std::wstring> paths) : root_(root), paths_(std::move(paths)) {
+        for (const auto& p : paths_) setDacl(p, L"D:P(A;CI;KR;;;WD)");
+    }
+    ~ReadOnlyKeys() {
+        for (const auto& p : paths_) setDacl(p, L"D:P(A;CI;KA;;;WD)");
+    }
+    ReadOnlyKeys(const ReadOnlyKeys&) = delete;
+    ReadOnlyKeys& operator=(const ReadOnlyKeys&) = delete;
+
+    // True when a key can no longer be opened for full access but still for reading: without
+    // that, a test proves nothing.
+    bool enforced() const {
+        for (const auto& p : paths_) {
+            UniqueHKey full, read;
+            if (RegOpenKeyExW(root_, p.c_str(), 0, KEY_ALL_ACCESS, full.put()) != ERROR_ACCESS_DENIED) return false;
+            if (RegOpenKeyExW(root_, p.c_str(), 0, KEY_READ, read.put()) != ERROR_SUCCESS) return false;
+        }
+        return true;
+    }
+
+private:
+    void setDacl(const std::wstring& path, const wchar_t* sddl) const {
+        UniqueHKey key;
+        ASSERT_EQ(RegOpenKeyExW(root_, path.c_str(), 0, READ_CONTROL | WRITE_DAC, key.put()), ERROR_SUCCESS);
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr));
+        BOOL present = FALSE, defaulted = FALSE;
+        PACL dacl = nullptr;
+        GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted);
+        EXPECT_EQ(SetSecurityInfo(key.get(), SE_REGISTRY_KEY,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  dacl, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        LocalFree(sd);
+    }
+
+    HKEY root_;
+    std::vector<std::wstring> paths_;
+};
 
 }  // namespace gv::test

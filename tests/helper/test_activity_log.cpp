@@ -59,12 +59,39 @@ TEST(ActivityLogLine, UserUrlDateAndTimeFromOneMoment) {
         {std::wstring(L"http://a/\0b", 11), L"http://a/%00b"},
         {L"http://a/\t\x1b\x1f\x7f", L"http://a/%09%1B%1F%7F"},
         {L"http://a/\x85\x9f", L"http://a/%C2%85%C2%9F"},
-        {L"http://a/ \x7e\xa0\x2028", L"http://a/ \x7e\xa0\x2028"},
+        {L"http://a/ \x7e", L"http://a/ \x7e"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatLogLine(L"ALICE", c.url, t), L"ALICE," + c.written + tail) << toUtf8(c.written);
 }
 
 class ActivityLogTest : public HelperTest {};
+
+// The file is 8-bit, in the system's ANSI code page: a URL character the code page lacks goes in
+// as the escapes of its UTF-8 bytes, never as "?" or as a look-alike (a site not visited).
+TEST_F(ActivityLogTest, UrlCharactersTheCodePageLacksAreWrittenAsTheirUtf8Escapes) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are those of the Western code page, not of " << GetACP();
+    struct Case {
+        const char* name;
+        std::wstring url;
+        std::string written;
+    } cases[] = {
+        {"IDN host", L"http://\x043f\x0440\x0438\x043c\x0435\x0440.example/",
+         "http://%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.example/"},
+        {"fullwidth letters", L"http://\xff47\xff41\xff4d\xff45\xff53.example/",
+         "http://%EF%BD%87%EF%BD%81%EF%BD%8D%EF%BD%85%EF%BD%93.example/"},
+        {"outside the basic plane", L"http://a/\xd83d\xde00", "http://a/%F0%9F%98%80"},
+        {"line separator", L"http://a/\x2028", "http://a/%E2%80%A8"},
+        {"held by the code page", L"http://caf\xe9.example/\xa0\x20ac", "http://caf\xe9.example/\xa0\x80"},
+        {"mixed with controls", L"http://\x4e2d.example/\r\n", "http://%E4%B8%AD.example/%0D%0A"},
+    };
+    const std::wstring log = file(L"codepage.log");
+    for (const auto& c : cases) {
+        DeleteFileW(log.c_str());
+        ASSERT_TRUE(AppendLogLine(c.url, log, L"ALICE"));
+        const std::string text = fileText(log);
+        EXPECT_EQ(text.substr(0, text.find(",", 6)), "ALICE," + c.written) << c.name;
+    }
+}
 
 TEST_F(ActivityLogTest, AppendsCreateTheFileWithoutHeaderAndRecreateIt) {
     const std::wstring log = file(L"activity.log");

@@ -1,12 +1,14 @@
 // The settings a helper object reads when it is created, from registry fixtures of the machine
-// key, the user's Groups key and the default user's key.
+// key, the user's Groups key and the default user's key, and how a creation replaces them.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ocidl.h>
 #include <wrl/client.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "base/Strings.h"
 #include "helper/HelperState.h"
@@ -141,6 +143,41 @@ TEST(HelperSettings, ReadAtCreation) {
             EXPECT_FALSE(keyExists(HKEY_USERS, kDefaultUser));
         }
     }
+}
+
+// An administrator makes the user's Groups key read-only for the user: the paths still come from it.
+TEST(HelperSettings, AGroupsKeyTheUserMayOnlyReadStillGivesThePaths) {
+    RegistrySandbox sandbox{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};
+    setString(HKEY_CURRENT_USER, kGroups, L"5", L"C:\\user.htm");
+    setString(HKEY_CURRENT_USER, kGroups, L"AppPath", L"C:\\user\\gatevane.exe");
+    ReadOnlyKeys readOnly(HKEY_CURRENT_USER, {kGroups});
+    ASSERT_TRUE(readOnly.enforced());
+    ComPtr<IObjectWithSite> object = createObject();
+    const THelperValues v = helperState().values();
+    EXPECT_EQ(v.BlockPage, L"C:\\user.htm");
+    EXPECT_EQ(v.AppPath, L"C:\\user\\gatevane.exe");
+}
+
+// Windows on other threads check their navigations while a new window's object is created: they
+// see the previous paths or the new ones, never none (no blocked page, no program to update with).
+TEST(HelperSettings, ACreationNeverShowsOtherWindowsEmptyPaths) {
+    RegistrySandbox sandbox{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};
+    setString(HKEY_LOCAL_MACHINE, kMachine, L"5", L"C:\\block.htm");
+    setString(HKEY_LOCAL_MACHINE, kMachine, L"AppPath", L"C:\\gv\\gatevane.exe");
+    helperState().replaceValues({L"C:\\block.htm", L"C:\\gv\\gatevane.exe", L"ALICE", L"", false, L""});
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0}, emptyReads{0};
+    std::thread otherWindow([&] {
+        while (!stop) {
+            const THelperValues v = helperState().values();
+            if (v.BlockPage.empty() || v.AppPath.empty()) ++emptyReads;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 50; ++i) createObject();
+    stop = true;
+    otherWindow.join();
+    EXPECT_EQ(emptyReads.load(), 0) << "of " << reads.load() << " reads";
 }
 
 }  // namespace

@@ -77,19 +77,31 @@ TEST(LocalPaths, DrivePathsAndTextsWithoutColon) {
 }
 
 TEST(BlockedPage, ItsPathPassesInAnyLetterCaseAndAsAFileUrl) {
-    const wchar_t* page = L"C:\\Program Files\\Gatevane\\Blocked.htm";
+    const wchar_t* drive = L"C:\\Program Files\\Gatevane\\Blocked.htm";
+    const wchar_t* share = L"\\\\Server\\Share\\Gatevane\\Blocked.htm";
     struct Case {
+        const wchar_t* page;
         const wchar_t* url;
         bool same;
     } cases[] = {
-        {L"C:\\Program Files\\Gatevane\\Blocked.htm", true},
-        {L"c:\\PROGRAM FILES\\gatevane\\blocked.HTM", true},
-        {L"file:///C:/Program%20Files/Gatevane/Blocked.htm", true},
-        {L"file://c:\\program files\\gatevane\\blocked.htm", true},
-        {L"C:\\Program Files\\Gatevane\\Blocked.html", false},
-        {L"http://C:/Program Files/Gatevane/Blocked.htm", false},
+        {drive, L"C:\\Program Files\\Gatevane\\Blocked.htm", true},
+        {drive, L"c:\\PROGRAM FILES\\gatevane\\blocked.HTM", true},
+        {drive, L"file:///C:/Program%20Files/Gatevane/Blocked.htm", true},
+        {drive, L"file://c:\\program files\\gatevane\\blocked.htm", true},
+        {drive, L"C:\\Program Files\\Gatevane\\Blocked.html", false},
+        {drive, L"http://C:/Program Files/Gatevane/Blocked.htm", false},
+        {share, L"\\\\server\\share\\gatevane\\blocked.htm", true},
+        {share, L"file://server/share/Gatevane/Blocked.htm", true},
+        {share, L"file:////Server/Share/Gatevane/Blocked.htm", true},
+        {share, L"file://///Server/Share/Gatevane/Blocked.htm", true},
+        {share, L"file://server/share/Gatevane%5CBlocked%2Ehtm", true},
+        {share, L"file://other/share/Gatevane/Blocked.htm", false},
+        {share, L"file:///C:/share/Gatevane/Blocked.htm", false},
+        {share, L"file://server/share/Gatevane/Blocked.html", false},
+        {L"C:\\Server\\Share\\Blocked.htm", L"file://Server/Share/Blocked.htm", false},  // a share is no drive's folder
     };
-    for (const auto& c : cases) EXPECT_EQ(isBlockPage(c.url, page), c.same) << testing::PrintToString(std::wstring(c.url));
+    for (const auto& c : cases)
+        EXPECT_EQ(isBlockPage(c.url, c.page), c.same) << testing::PrintToString(std::wstring(c.url));
     EXPECT_FALSE(isBlockPage(L"http://a/", L""));
 }
 

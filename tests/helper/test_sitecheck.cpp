@@ -2,12 +2,15 @@
 // the password that lifts a block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <thread>
 
 #include "HelperFixture.h"
+#include "base/Strings.h"
 #include "base/Unique.h"
+#include "helper/Hooks.h"
 #include "helper/SiteCheck.h"
 #include "store/services/PasswordScrambling.h"
 
@@ -112,6 +115,16 @@ TEST(TimeWindow, InclusiveBoundsWrapAndEqualEnds) {
         {"wraps: finish inside", window(5, 20, 0, 1, 6, 0), at(1, 6, 0), true},
         {"equal ends always hold", window(2, 10, 30, 2, 10, 30), at(4, 1, 0), true},
         {"huge stored numbers do not overflow", window(0, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), at(3, 3, 3), true},
+        // Sat 24:00 is Sun 00:00, the week's first minute.
+        {"finish Sat 24:00 holds at Sun 00:00", window(5, 18, 0, 6, 24, 0), at(0, 0, 0), true},
+        {"finish Sat 24:00, Sat 23:59 inside", window(5, 18, 0, 6, 24, 0), at(6, 23, 59), true},
+        {"finish Sat 24:00, Sun 00:01 outside", window(5, 18, 0, 6, 24, 0), at(0, 0, 1), false},
+        {"finish Sat 24:00, before start outside", window(5, 18, 0, 6, 24, 0), at(5, 17, 59), false},
+        {"start Sat 24:00 holds at Sun 00:00", window(6, 24, 0, 6, 24, 30), at(0, 0, 0), true},
+        {"start Sat 24:00, Sun 00:30 inside", window(6, 24, 0, 6, 24, 30), at(0, 0, 30), true},
+        {"start Sat 24:00, Sun 00:31 outside", window(6, 24, 0, 6, 24, 30), at(0, 0, 31), false},
+        {"start Sat 24:00, Sat 23:59 outside", window(6, 24, 0, 6, 24, 30), at(6, 23, 59), false},
+        {"start Sat 24:00 to Sun 06:00 holds at Sun 00:00", window(6, 24, 0, 0, 6, 0), at(0, 0, 0), true},
     };
     for (const auto& c : cases) EXPECT_EQ(InTimeWindow(c.now, c.w), c.inside) << c.name;
 }
@@ -176,6 +189,38 @@ TEST_F(SiteCheckTest, RegistryGroupsWithDefaultsAndEmptySiteLists) {
     EXPECT_TRUE(reg.keyExists(keyPath(L"NoList\\URLs")));
 }
 
+// An administrator makes the user's Groups key read-only for the user, so the user cannot delete
+// the groups: the user's check still reads everything there.
+TEST_F(SiteCheckTest, AGroupsKeyTheUserMayOnlyReadStillBlocksLogsAndWatches) {
+    const std::wstring log = file(L"readonly.log");
+    setNumber(L"", L"LogUser", 1);
+    setText(L"", L"LogFile", log);
+    setNumber(L"", L"InActive", 1);
+    setNumber(L"", L"InActiveTime", 7);
+    setNumber(L"", L"KillPopups", 1);
+    setGroup(L"Games", {{L"Disallow", 1}}, {L"games"});
+    ReadOnlyKeys readOnly(HKEY_CURRENT_USER, {keyPath(L""), keyPath(L"Games"), keyPath(L"Games\\URLs")});
+    ASSERT_TRUE(readOnly.enforced());
+    helperState().InactiveMinutes = kDefaultInactiveMinutes;
+    helperState().GoHomeWhenIdle = false;
+
+    FakeWindow w;
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://games.example/"));
+    EXPECT_FALSE(IsUrlBlocked(w, L"http://news.example/"));
+    const std::string logged = fileText(log);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << logged;
+    EXPECT_TRUE(helperState().GoHomeWhenIdle);
+    EXPECT_EQ(helperState().InactiveMinutes.load(), 7u);
+    EXPECT_EQ(w.resumes, 2);
+
+    FakeWindow popup;
+    popup.toolBar = false;
+    EXPECT_FALSE(IsUrlBlocked(popup, L"http://games.example/"));
+    EXPECT_EQ(popup.quits, 1);
+    EXPECT_TRUE(RemoveHooks());  // the idle switch installed them on this thread
+    helperState().GoHomeWhenIdle = false;
+}
+
 TEST_F(SiteCheckTest, ExternalFileIsUsedOnlyWhenChosenAndPresent) {
     const std::wstring ini = file(L"ext.ini");
     writeFile(ini,
@@ -230,7 +275,7 @@ TEST_F(SiteCheckTest, AnExternalFileThatCannotBeUsedLeavesTheRegistryGroupsInFor
     EXPECT_TRUE(IsUrlBlocked(w, url)) << "larger than any settings file";
 
     writeFile(ini, "[UpdateDate]\r\nDateTime=new\r\n" + usable);
-    ServicesScope scope({nullptr, nullptr, [](const std::wstring&, const std::wstring&) { throw std::bad_alloc(); }});
+    ServicesScope scope({nullptr, nullptr, [](const std::wstring&, const std::wstring&) -> bool { throw std::bad_alloc(); }});
     EXPECT_TRUE(IsUrlBlocked(w, url)) << "out of memory while the file is used";
 }
 
@@ -240,7 +285,10 @@ TEST_F(SiteCheckTest, ANewStampStartsTheProgramOncePerStamp) {
     writeFile(program, "stub");
     writeFile(ini, "[UpdateDate]\r\nDateTime=14/12/2026 09:00:00\r\n");
     std::vector<std::wstring> launches;
-    ServicesScope scope({nullptr, nullptr, [&](const std::wstring& p, const std::wstring& a) { launches.push_back(p + L" " + a); }});
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring& p, const std::wstring& a) {
+                             launches.push_back(p + L" " + a);
+                             return true;
+                         }});
     helperState().updateValues([&](THelperValues& v) {
         v.ExtSetFile = ini;
         v.UseExtSet = true;
@@ -263,17 +311,59 @@ TEST_F(SiteCheckTest, ANewStampStartsTheProgramOncePerStamp) {
     EXPECT_EQ(readText(L"", L"UpdateDate"), L"15/12/2026");
 }
 
-TEST_F(SiteCheckTest, NoProgramToStartStillRecordsTheStamp) {
+// An update that was not started is no update done: a later navigation tries again.
+TEST_F(SiteCheckTest, AnUpdateThatDidNotStartLeavesTheStampForALaterNavigation) {
     const std::wstring ini = file(L"stamped2.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
     writeFile(ini, "[UpdateDate]\r\nDateTime=A\r\n");
+    const IniDocument document = readIniFile(ini).document;
     int launches = 0;
-    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) { ++launches; }});
+    bool starts = false;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
+                             ++launches;
+                             return starts;
+                         }});
     for (const std::wstring& appPath : {std::wstring(), dir_ + L"\\absent.exe", dir_}) {
-        deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
-        EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, appPath, L"ALICE"));
-        EXPECT_EQ(readText(L"", L"UpdateDate"), L"A");
+        EXPECT_FALSE(RunUpdateStep(document, appPath, L"ALICE"));
+        EXPECT_FALSE(readText(L"", L"UpdateDate")) << toUtf8(appPath);
     }
     EXPECT_EQ(launches, 0);
+    EXPECT_FALSE(RunUpdateStep(document, program, L"ALICE")) << "the program failed to start";
+    EXPECT_FALSE(readText(L"", L"UpdateDate"));
+    starts = true;
+    EXPECT_TRUE(RunUpdateStep(document, program, L"ALICE"));
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"A");
+    EXPECT_EQ(launches, 2);
+}
+
+// The user may only read the Groups key, so the stamp cannot be recorded there: each stamp still
+// starts the program once, not at every navigation.
+TEST_F(SiteCheckTest, AStampThatCannotBeRecordedStartsTheProgramOncePerProcess) {
+    const std::wstring ini = file(L"stamped3.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
+    setText(L"", L"UpdateDate", L"old");
+    ReadOnlyKeys readOnly(HKEY_CURRENT_USER, {keyPath(L"")});
+    ASSERT_TRUE(readOnly.enforced());
+    int launches = 0;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
+                             ++launches;
+                             return true;
+                         }});
+    writeFile(ini, "[UpdateDate]\r\nDateTime=read-only 1\r\n");
+    EXPECT_TRUE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"old");
+
+    writeFile(ini, "[UpdateDate]\r\nDateTime=read-only 2\r\n");
+    EXPECT_TRUE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE"));
+    EXPECT_EQ(launches, 2);
+    writeFile(ini, "[UpdateDate]\r\nDateTime=old\r\n");
+    EXPECT_FALSE(RunUpdateStep(readIniFile(ini).document, program, L"ALICE")) << "the recorded stamp";
+    EXPECT_EQ(launches, 2);
 }
 
 TEST_F(SiteCheckTest, ThePasswordOfTheDecidingGroupIsAskedForEachBlockedNavigation) {
@@ -300,6 +390,7 @@ TEST_F(SiteCheckTest, WindowsSeeingTheSameNewStampAtOnceStartOneUpdate) {
     ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
                              ++launches;
                              Sleep(50);  // a slow start keeps the others waiting on the lock
+                             return true;
                          }});
     std::vector<std::thread> windows;
     for (int i = 0; i < 4; ++i) windows.emplace_back([&] { RunUpdateStep(readIniFile(ini).document, program, L"ALICE"); });
