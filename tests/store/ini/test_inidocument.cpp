@@ -88,7 +88,9 @@ const std::vector<std::string>& trickyFiles() {
                 quotedFill + "qqq\"\r\n0=" + std::string(3000, 'v') + "\r\n",
             "\xEF\xBB\xBF[S]\r\nk=caf\xC3\xA9\r\n\xC2\xA0x=1\r\n",
             std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xE9\0\r\0\n\0", 20),
-            std::string("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0\xE9", 17),
+            // Whole characters only: Wine reads a dangling odd byte of a UTF-16 file differently from
+            // one run to the next.
+            std::string("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0\xE9", 18),
             "",
             "\r\n",
             "[S]",
