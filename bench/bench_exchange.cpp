@@ -4,10 +4,10 @@
 // (scripts/wine.sh <build>/out/bench_exchange.exe).
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchTime.h"
 #include "config/engine/Exchange.h"
 #include "config/engine/OptionTree.h"
 
@@ -15,12 +15,7 @@ using namespace gv;
 
 namespace {
 
-template <class F>
-double seconds(F f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using gv::bench::seconds;
 
 std::uint64_t fileSize(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};

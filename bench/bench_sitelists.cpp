@@ -6,11 +6,11 @@
 // process, so the prefix's own settings stay as they are.
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "MainWindowFixture.h"
+#include "bench/BenchTime.h"
 #include "base/Unique.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
@@ -21,12 +21,7 @@ using namespace gv::test;
 
 namespace {
 
-template <class F>
-double seconds(F f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using gv::bench::seconds;
 
 std::wstring site(int i) { return L"site" + std::to_wstring(i) + L".blocked.example"; }
 

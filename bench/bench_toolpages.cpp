@@ -7,11 +7,11 @@
 #include <commctrl.h>
 #include <wininet.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "UiTestSupport.h"
+#include "bench/BenchTime.h"
 #include "config/engine/OptionTree.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/pages/ToolPagesRes.h"
@@ -24,19 +24,14 @@ using namespace gv;
 
 namespace {
 
+using gv::bench::seconds;
+
 constexpr wchar_t kUser[] = L"GVBENCH_TP";
 constexpr wchar_t kUserKey[] = L"GatevaneBench_GVBENCH_TP";
 constexpr int kCookies = 5000;
 constexpr int kTicked = 1000;
 constexpr size_t kBigCookieBytes = 10u << 20;
 constexpr int kHistoryEntries = 10000;
-
-template <class F>
-double seconds(F f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 HWND pageItem(TMainFrm& frm, int id) { return GetDlgItem(frm.currentPage()->body(), id); }
 
