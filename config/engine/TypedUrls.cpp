@@ -56,7 +56,12 @@ bool DeleteTypedUrl(std::wstring_view address) {
 
 std::optional<std::vector<std::wstring>> DeleteAllTypedUrls(const TypedUrlDeleter& deleteValue) {
     Registry reg;
-    if (!openTypedUrls(reg)) return std::nullopt;
+    if (!openTypedUrls(reg)) {
+        // A key that is gone holds no address; one that is there but refused may hold any.
+        const LONG why = reg.lastError();
+        if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return std::vector<std::wstring>{};
+        return std::nullopt;
+    }
     // Names first: deleting while enumerating would skip values.
     const std::vector<std::wstring> names = reg.valueNames();
     for (const auto& name : names) (void)(deleteValue ? deleteValue(reg, name) : reg.deleteValue(name));

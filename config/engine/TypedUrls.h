@@ -31,7 +31,9 @@ using TypedUrlDeleter = std::function<bool(Registry& key, const std::wstring& na
 
 // Deletes every value of the key, whose names are all taken before the first deletion; the key
 // stays. Gives the addresses the key holds afterwards, read again, so that a value whose
-// deletion failed is still listed; nullopt when the key does not open. `deleteValue` replaces the registry's own deletion (tests make one fail).
+// deletion failed is still listed. A missing key holds nothing: an empty list, and the key is not
+// created. nullopt when the key is there but does not open: what it holds is unknown.
+// `deleteValue` replaces the registry's own deletion (tests make one fail).
 std::optional<std::vector<std::wstring>> DeleteAllTypedUrls(const TypedUrlDeleter& deleteValue = {});
 
 // Whether ClearTypedURL exists in the user's program key (created when missing); nullopt when

@@ -57,7 +57,8 @@ TEST_F(TypedUrlsTest, DeleteAllGivesWhatAFailedDeletionLeft) {
 TEST_F(TypedUrlsTest, AMissingKeyGivesNothingAndIsNotCreated) {
     EXPECT_TRUE(ReadTypedUrls().empty());
     EXPECT_FALSE(DeleteTypedUrl(L"http://a.example/"));
-    EXPECT_EQ(DeleteAllTypedUrls(), std::nullopt);
+    // The page then shows the empty list the registry holds, not rows shown before the key went.
+    EXPECT_EQ(DeleteAllTypedUrls(), std::optional<std::vector<std::wstring>>(std::vector<std::wstring>{}));
     EXPECT_FALSE(keyExists(kTyped));
 }
 

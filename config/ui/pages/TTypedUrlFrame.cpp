@@ -80,11 +80,7 @@ protected:
     }
 
 private:
-    void fillList(const std::vector<std::wstring>& urls) {
-        HWND list = item(IDC_TYPEDURL_LIST);
-        SendMessageW(list, LB_RESETCONTENT, 0, 0);
-        for (const auto& url : urls) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(url.c_str()));
-    }
+    void fillList(const std::vector<std::wstring>& urls) { fillListBox(item(IDC_TYPEDURL_LIST), urls); }
 
     // The list fills the page above the bottom panel: the check box at the left, the buttons at
     // the right.
