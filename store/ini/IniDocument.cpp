@@ -138,7 +138,9 @@ constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
 }  // namespace
 
-IniDocument::IniDocument() {
+IniDocument::IniDocument() noexcept = default;
+
+void IniDocument::addTopSection() {
     sections_.emplace_back();
     sectionIndex_.emplace(std::wstring(), 0);
 }
@@ -148,6 +150,7 @@ IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
 
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
+    doc.addTopSection();
     if (bytes.substr(0, 3) == kUtf8Mark) {
         doc.encoding_ = Encoding::Utf8;
         doc.text_ = widen(CP_UTF8, bytes.substr(3));
@@ -199,11 +202,16 @@ IniDocument IniDocument::parse(std::string_view bytes) {
 
 std::string IniDocument::bytes() const {
     std::wstring out;
-    for (const Section& section : sections_) {
-        if (!section.name.empty()) out.append(L"[").append(section.name).append(L"]\r\n");
-        for (const Key& key : section.keys) {
-            out.append(key.name);
-            if (key.hasValue) out.append(L"=").append(key.value);
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
+        const bool lastSection = s == last_.section;
+        const std::wstring_view name = lastSection && last_.addedSection ? last_.sectionName : section.name;
+        if (!name.empty()) out.append(L"[").append(name).append(L"]\r\n");
+        for (size_t k = 0; k < section.keys.size(); ++k) {
+            const Key& key = section.keys[k];
+            const bool lastKey = lastSection && k == last_.key;
+            out.append(lastKey && last_.addedKey ? last_.keyName : key.name);
+            if (key.hasValue) out.append(L"=").append(lastKey ? last_.value : key.value);
             out.append(L"\r\n");
         }
     }
@@ -296,7 +304,16 @@ std::vector<std::wstring> IniDocument::readNumberedList(std::wstring_view sectio
     return items;
 }
 
-std::wstring_view IniDocument::keep(std::wstring text) { return written_.emplace_back(std::move(text)); }
+IniDocument::Key* IniDocument::indexedKey(Section& section, const std::wstring& folded) {
+    if (!section.keyIndex) {
+        section.keyIndex = std::make_unique<std::unordered_map<std::wstring, size_t>>();
+        for (size_t i = 0; i < section.keys.size(); ++i) section.keyIndex->try_emplace(fold(section.keys[i].name), i);
+    }
+    const auto it = section.keyIndex->find(folded);
+    return it == section.keyIndex->end() ? nullptr : &section.keys[it->second];
+}
+
+std::wstring_view IniDocument::keep(std::wstring text) { return written_.emplace_front(std::move(text)); }
 
 void IniDocument::writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     // The text as the 8-bit call carried it: one line, up to a NUL, through the code page.
@@ -308,29 +325,48 @@ void IniDocument::writeString(std::wstring_view section, std::wstring_view key, 
     const std::wstring keyName(trimLeadingBlanks(carried(key)));
     const std::wstring text(trimLeadingBlanks(carried(value)));
 
+    // New names are filed as lookups find them, trimmed and folded: a second write to a new
+    // section "Kids " goes into the same section.
+    const std::wstring sectionKey = fold(trimBlanks(sectionName));
+    const std::wstring keyKey = fold(trimBlanks(keyName));
+    const auto found = sectionIndex_.find(sectionKey);
+    if (found != sectionIndex_.end()) {
+        const Key* old = indexedKey(sections_[found->second], keyKey);
+        // The system leaves the file as it is when the value does not change.
+        if (old && old->hasValue && old->value == text) return;
+    }
+    // The system reads the file again before a write that changes it: what the last write put
+    // there with trailing blanks loses them.
+    last_ = {};
+    if (sections_.empty()) addTopSection();
     size_t s;
-    if (const auto it = sectionIndex_.find(fold(trimBlanks(sectionName))); it != sectionIndex_.end()) {
+    if (const auto it = sectionIndex_.find(sectionKey); it != sectionIndex_.end()) {
         s = it->second;
     } else {
         s = sections_.size();
-        sections_.push_back(Section{keep(sectionName), {}, nullptr});
-        sectionIndex_.try_emplace(fold(sectionName), s);
+        const std::wstring_view asWritten = keep(sectionName);
+        sections_.push_back(Section{trimBlanks(asWritten), {}, nullptr});
+        sectionIndex_.try_emplace(sectionKey, s);
+        last_.sectionName = asWritten;
+        last_.addedSection = true;
     }
     Section& target = sections_[s];
-    if (!target.keyIndex) {
-        target.keyIndex = std::make_unique<std::unordered_map<std::wstring, size_t>>();
-        for (size_t i = 0; i < target.keys.size(); ++i) target.keyIndex->try_emplace(fold(target.keys[i].name), i);
-    }
     size_t k;
-    if (const auto it = target.keyIndex->find(fold(trimBlanks(keyName))); it != target.keyIndex->end()) {
-        k = it->second;
+    if (const Key* old = indexedKey(target, keyKey)) {
+        k = static_cast<size_t>(old - target.keys.data());
     } else {
         k = target.keys.size();
-        target.keys.push_back(Key{keep(keyName), {}, false});
-        target.keyIndex->try_emplace(fold(keyName), k);
+        const std::wstring_view asWritten = keep(keyName);
+        target.keys.push_back(Key{trimBlanks(asWritten), {}, false});
+        target.keyIndex->try_emplace(keyKey, k);
+        last_.keyName = asWritten;
+        last_.addedKey = true;
     }
-    target.keys[k].value = keep(text);
+    last_.value = keep(text);
+    target.keys[k].value = trimBlanks(last_.value);
     target.keys[k].hasValue = true;
+    last_.section = s;
+    last_.key = k;
 }
 
 void IniDocument::writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value) {

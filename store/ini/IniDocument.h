@@ -2,7 +2,7 @@
 // of the Windows private-profile functions as Wine implements them, and written back whole.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,11 +37,12 @@ std::wstring oneLine(std::wstring_view text);
 //   a later section or key of the same name is never read;
 // - a value read loses one pair of enclosing quotes (" or ') and is cut to kIniValueChars.
 // Owns its text; moving keeps every view valid, copying is not offered. Throws std::bad_alloc
-// only.
+// only; making an empty one and moving one allocate nothing, so they cannot fail even when
+// memory has run out.
 class IniDocument {
 public:
     // An empty ANSI file.
-    IniDocument();
+    IniDocument() noexcept;
     ~IniDocument();
     IniDocument(IniDocument&&) noexcept;
     IniDocument& operator=(IniDocument&&) noexcept;
@@ -73,7 +74,11 @@ public:
     // value where it stands; a new key goes to the end of the first matching section; a new
     // section goes to the end of the file. Leading blanks of the names and the value go, CR and
     // LF become blanks, a NUL ends the text; in an ANSI file each text is held as the code page
-    // gives it back.
+    // gives it back. A new name is found by later lookups and writes as any name is, trimmed.
+    // The system writes new names and the value with their trailing blanks, and they go when it
+    // next reads the file, which it does before its next write that changes something: only the
+    // last such write's texts keep them in the bytes. A write that changes no value changes
+    // nothing, as the system then leaves the file alone.
     void writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
     void writeInteger(std::wstring_view section, std::wstring_view key, std::int32_t value);
     void writeBool(std::wstring_view section, std::wstring_view key, bool value);
@@ -100,12 +105,35 @@ private:
     const Key* findKey(std::wstring_view section, std::wstring_view key) const;
     // A text kept by the document for the views of written names and values.
     std::wstring_view keep(std::wstring text);
+    // The section without name, which stands first; made when the document gets its first
+    // section, so that an empty document holds nothing.
+    void addTopSection();
+
+    // The section's key of that folded name, through the section's key index (made here).
+    Key* indexedKey(Section& section, const std::wstring& folded);
+
+    // The last write as it put its texts into the file: the system writes a new name and the
+    // value with their trailing blanks and drops them when it reads the file again, which it
+    // does before its next write that changes something. The sections and keys hold the texts
+    // trimmed, as every read sees them.
+    struct LastWrite {
+        size_t section = SIZE_MAX;  // npos: no write since the file was read
+        size_t key = SIZE_MAX;
+        bool addedSection = false;
+        bool addedKey = false;
+        std::wstring_view sectionName;  // as written, when the write added the section
+        std::wstring_view keyName;      // as written, when the write added the key
+        std::wstring_view value;        // as written
+    };
 
     Encoding encoding_ = Encoding::Ansi;
     std::vector<wchar_t> text_;  // the file's text; names and values view into it
-    std::deque<std::wstring> written_;
+    // Texts of written names and values; a list, as its nodes stay where they are (and an empty
+    // one, unlike a deque, allocates nothing).
+    std::forward_list<std::wstring> written_;
     std::vector<Section> sections_;
     std::unordered_map<std::wstring, size_t> sectionIndex_;  // folded name -> first section
+    LastWrite last_;
 };
 
 // The largest file the readers take: far more than any real settings file (100,000 site patterns

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <new>
 #include <thread>
 
 #include "base/Strings.h"
@@ -12,6 +13,27 @@
 #include "tests/TestFiles.h"
 
 using namespace gv;
+
+namespace {
+// Memory that runs out on demand, on this thread only: after `allocationsLeft` more allocations,
+// each one fails (-1: never).
+thread_local long allocationsLeft = -1;
+thread_local long allocationsRefused = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (allocationsLeft == 0) {
+        ++allocationsRefused;
+        throw std::bad_alloc();
+    }
+    if (allocationsLeft > 0) --allocationsLeft;
+    if (void* p = HeapAlloc(GetProcessHeap(), 0, size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    if (p) HeapFree(GetProcessHeap(), 0, p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -79,7 +101,7 @@ const std::vector<std::string>& trickyFiles() {
             "[S]\nk=lf\n[A]\rx=cr\r[B]\r\r\ny=crcr\n\r\nz=lfcr",
             "[S]\r\n \r\n=v\r\n\t\r\n=w\r\nk=1\r\n   \r\n   \r\n[A]\r\n\r\n=a\r\n",
             "top=1\r\n;comment\r\n[S]\r\nk=1\r\n[]\r\nk=empty\r\n[]\r\nk=second\r\n",
-            std::string("[S]\r\nk\0x=1\r\nx=a\0b\r\n[A\0B]\r\nz=1\r\n0=", 38) + "\r\n",
+            std::string("[S]\r\nk\0x=1\r\nx=a\0b\r\n[A\0B]\r\nz=1\r\n0=\0v", 35) + "\r\n",
             "[S]\r\n\x1Ak=sub\x1A\r\n\vy=vt\f\r\n\xA0z=nbsp\xA0\r\n\x1Cw=fs\x1F\r\n",
             // U+0085, U+1680, U+2000, U+2028, U+3000 and U+FEFF before the keys, U+00A0 after.
             "\xEF\xBB\xBF[S]\r\n\xC2\x85k=1\xC2\xA0\r\n\xE1\x9A\x80x=2\r\n\xE2\x80\x80y=3\r\n\xE2\x80\xA8z=4\r\n"
@@ -164,6 +186,40 @@ TEST_F(IniDocumentTest, WritesLeaveTheFileAsTheProfileFunctionsLeaveIt) {
     }
 }
 
+TEST_F(IniDocumentTest, WriteSequencesIntoOneDocumentLeaveTheFileAsTheProfileFunctionsLeaveIt) {
+    // The export makes many writes into one document, several into each new section: the system
+    // gets the same writes into one file, one after the other.
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    // The first write of each changes the file (the system leaves a file alone when nothing
+    // changes, and the document holds no file's original bytes).
+    const std::vector<std::vector<Write>> sequences = {
+        {{"Kids ", "Disallow", "q1"}, {"Kids ", "PassControl", "q2"}, {"Kids ", "Password", "abcd"}},
+        {{"S", "k ", "q1"}, {"S", "k ", "q2"}, {"S", "k\t", "q3"}},
+        {{"New ", "key ", "q1"}, {"new", "KEY", "q2"}, {" NEW\t", " Key ", "q3"}, {"New", "other", "q4"}},
+        {{" T ", "a", "q1"}, {"t", "b", "q2"}, {"T  ", "a", "q3"}, {"T", " b", "q4"}},
+        {{"", "top ", "q1"}, {" ", "top", "q2"}},
+        // Trailing blanks of a value; a write that changes no value leaves the file alone.
+        {{"V", "a", "x  "}, {"V", "a", "x  "}, {"V", "b", "y "}, {"v", "B", "y"}, {"V", "a", "z"}},
+        {{"U ", "k ", "q1"}, {"u", "K", "q1"}, {"U", "other", "q2"}},
+    };
+    for (size_t f = 0; f < trickyFiles().size(); ++f) {
+        for (size_t q = 0; q < sequences.size(); ++q) {
+            const std::wstring path = fixture(trickyFiles()[f]);
+            IniDocument doc = IniDocument::parse(trickyFiles()[f]);
+            for (const Write& w : sequences[q]) {
+                ASSERT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, toAnsi(path).c_str()));
+                doc.writeString(fromAnsi(w.section), fromAnsi(w.key), fromAnsi(w.value));
+                EXPECT_EQ(show(doc.bytes()), show(test::fileText(path)))
+                    << "file " << f << ", sequence " << q << ", after [" << w.section << "] " << w.key << "=" << w.value;
+            }
+        }
+    }
+}
+
 TEST_F(IniDocumentTest, AFileIsReadWholeOrFoundMissingOrUnusable) {
     const std::wstring path = fixture("[S]\r\nk=v\r\n");
     const IniFileRead read = readIniFile(path);
@@ -195,6 +251,25 @@ TEST_F(IniDocumentTest, AFileIsReadWholeOrFoundMissingOrUnusable) {
         ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
     }
     EXPECT_EQ(readIniFile(big).state, IniFileState::Unusable);
+}
+
+TEST_F(IniDocumentTest, RunningOutOfMemoryWhileReadingMakesTheFileUnusableAndEndsNothing) {
+    // The browser helper reads the file in a 32-bit browser process: memory may run out at any
+    // allocation of the read, and none may end the process.
+    const std::wstring path = fixture("[S]\r\nk=v\r\n");
+    for (long n = 0;; ++n) {
+        allocationsRefused = 0;
+        allocationsLeft = n;
+        const IniFileRead read = readIniFile(path);
+        allocationsLeft = -1;
+        if (allocationsRefused == 0) {
+            EXPECT_EQ(read.state, IniFileState::Read);
+            EXPECT_EQ(read.document.readString(L"S", L"k"), L"v");
+            break;
+        }
+        EXPECT_EQ(read.state, IniFileState::Unusable) << "memory gone after " << n << " allocations";
+        EXPECT_TRUE(read.document.keyNames(L"S").empty());
+    }
 }
 
 TEST_F(IniDocumentTest, TheReplacingWriterLeavesTheOldFileOrTheNewOneWhole) {
