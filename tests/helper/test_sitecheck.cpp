@@ -125,6 +125,17 @@ TEST(TimeWindow, InclusiveBoundsWrapAndEqualEnds) {
         {"start Sat 24:00, Sun 00:31 outside", window(6, 24, 0, 6, 24, 30), at(0, 0, 31), false},
         {"start Sat 24:00, Sat 23:59 outside", window(6, 24, 0, 6, 24, 30), at(6, 23, 59), false},
         {"start Sat 24:00 to Sun 06:00 holds at Sun 00:00", window(6, 24, 0, 0, 6, 0), at(0, 0, 0), true},
+        // Sat 24:00 and Sun 00:00 are one moment: equal ends, always inside, written either way.
+        {"Sat 24:00 to Sun 00:00 holds on Wednesday", window(6, 24, 0, 0, 0, 0), at(3, 12, 0), true},
+        {"Sat 24:00 to Sun 00:00 holds on Sunday 00:01", window(6, 24, 0, 0, 0, 0), at(0, 0, 1), true},
+        {"Sun 00:00 to Sat 24:00 holds on Wednesday", window(0, 0, 0, 6, 24, 0), at(3, 12, 0), true},
+        {"Sat 24:30 to Sun 00:30 holds on Wednesday", window(6, 24, 30, 0, 0, 30), at(3, 12, 0), true},
+        // A start of Sat 24:30 (Sun 00:30) before a finish that comes earlier in the week's numbers.
+        {"Sat 24:30 to Sat 20:00: Sun 00:10 outside", window(6, 24, 30, 6, 20, 0), at(0, 0, 10), false},
+        {"Sat 24:30 to Sat 20:00: Sun 00:30 inside", window(6, 24, 30, 6, 20, 0), at(0, 0, 30), true},
+        {"Sat 24:30 to Sat 20:00: Sat 21:00 outside", window(6, 24, 30, 6, 20, 0), at(6, 21, 0), false},
+        {"Sat 24:30 to Sat 20:00: Wednesday inside", window(6, 24, 30, 6, 20, 0), at(3, 12, 0), true},
+        {"Sat 24:60 is Sun 01:00", window(6, 24, 60, 0, 2, 0), at(0, 0, 59), false},
     };
     for (const auto& c : cases) EXPECT_EQ(InTimeWindow(c.now, c.w), c.inside) << c.name;
 }
