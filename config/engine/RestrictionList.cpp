@@ -3,9 +3,8 @@
 
 #include <windows.h>
 
-#include "base/Strings.h"
-#include "base/Unique.h"
 #include "config/engine/PageTables.h"
+#include "config/engine/TextFile.h"
 
 namespace gv {
 
@@ -102,14 +101,10 @@ std::vector<std::wstring> FillRestrictionList(const OptionTree& tree) {
 }
 
 bool WriteRestrictionFile(const std::wstring& path, const std::wstring& dateText, const std::wstring& user,
-                          const std::vector<std::wstring>& rows) {
-    std::wstring text = dateText + L"\r\nList of Set restrictions for user " + user + L" :\r\n\r\n";
-    for (const auto& r : rows) text += r + L"\r\n";
-    const std::string bytes = toAnsi(text);
-    UniqueFile f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) return false;
-    DWORD written = 0;
-    return WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+                          const std::vector<std::wstring>& rows, std::wstring& error) {
+    std::vector<std::wstring> lines{dateText, L"List of Set restrictions for user " + user + L" :", L""};
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    return WriteTextLines(path, lines, error);
 }
 
 }  // namespace gv

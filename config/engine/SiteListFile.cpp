@@ -3,11 +3,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "base/Strings.h"
 #include "base/Unique.h"
-#include "config/engine/Messages.h"
 
 namespace gv {
 
@@ -40,29 +37,6 @@ std::optional<std::vector<std::wstring>> ReadSiteList(const std::wstring& path) 
     bytes.resize(got);
     if (const auto nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
     return SplitSiteLines(fromAnsi(bytes));
-}
-
-bool WriteSiteList(const std::wstring& path, const std::vector<std::wstring>& entries, std::wstring& error) {
-    std::wstring text;
-    for (const auto& e : entries) text.append(e).append(L"\r\n");
-    // An entry the code page cannot hold would come back as "?" or a look-alike: nothing is
-    // written, and the first such entry is named.
-    const std::optional<std::string> bytes = tryToAnsiExact(text);
-    if (!bytes) {
-        const auto lost = std::find_if(entries.begin(), entries.end(), [](const std::wstring& e) { return !tryToAnsiExact(e); });
-        error = L"Cannot write file \"" + path + L"\": the entry " + QuotedName(lost != entries.end() ? *lost : text) +
-                L" has characters that the system's code page can not hold !";
-        return false;
-    }
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file || (!bytes->empty() && (!WriteFile(file.get(), bytes->data(), static_cast<DWORD>(bytes->size()), &written, nullptr) ||
-                                      written != bytes->size()))) {
-        const DWORD code = GetLastError();
-        error = L"Cannot create file \"" + path + L"\". " + win32ErrorText(code);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace gv

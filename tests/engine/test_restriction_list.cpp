@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "base/Strings.h"
 #include "config/engine/PageTables.h"
 #include "config/engine/RestrictionList.h"
 #include "tests/TestFiles.h"
@@ -135,12 +136,24 @@ TEST(RestrictionList, TheFileHoldsTheHeaderThenTheRowsWithCrLfAndReplacesAnOldFi
     GetTempPathW(MAX_PATH, temp);
     const std::wstring path = std::wstring(temp) + L"gv_restrictions_test.txt";
     test::writeFile(path, "an older and much longer file that must not show through at the end");
-    ASSERT_TRUE(WriteRestrictionFile(path, L"14.12.2026 10:00:00", L"bob", {}));
+    std::wstring error;
+    ASSERT_TRUE(WriteRestrictionFile(path, L"14.12.2026 10:00:00", L"bob", {}, error));
     EXPECT_EQ(test::fileText(path), "14.12.2026 10:00:00\r\nList of Set restrictions for user bob :\r\n\r\n");
-    ASSERT_TRUE(WriteRestrictionFile(path, L"d", L".Default", {L"A\\B\\Disable Tool Bar", L"A\\C\\x "}));
+    ASSERT_TRUE(WriteRestrictionFile(path, L"d", L".Default", {L"A\\B\\Disable Tool Bar", L"A\\C\\x "}, error));
     EXPECT_EQ(test::fileText(path), "d\r\nList of Set restrictions for user .Default :\r\n\r\nA\\B\\Disable Tool Bar\r\nA\\C\\x \r\n");
+
+    // A user name the code page cannot hold would be written as "?": refused by name, nothing written.
+    const std::wstring user = L"\x0418\x0432\x0430\x043d";
+    if (!tryToAnsiExact(user)) {
+        EXPECT_FALSE(WriteRestrictionFile(path, L"d", user, {L"A\\B\\Disable Tool Bar"}, error));
+        EXPECT_EQ(error, L"Cannot write file \"" + path + L"\": the entry 'List of Set restrictions for user " + user +
+                             L" :' has characters that the system's code page can not hold !");
+        EXPECT_EQ(test::fileText(path), "d\r\nList of Set restrictions for user .Default :\r\n\r\nA\\B\\Disable Tool Bar\r\nA\\C\\x \r\n");
+    }
     DeleteFileW(path.c_str());
-    EXPECT_FALSE(WriteRestrictionFile(std::wstring(temp) + L"gv-no-such-folder\\list.txt", L"d", L"bob", {}));
+    const std::wstring nowhere = std::wstring(temp) + L"gv-no-such-folder\\list.txt";
+    EXPECT_FALSE(WriteRestrictionFile(nowhere, L"d", L"bob", {}, error));
+    EXPECT_EQ(error.rfind(L"Cannot create file \"" + nowhere + L"\". ", 0), 0u) << error;
 }
 
 }  // namespace

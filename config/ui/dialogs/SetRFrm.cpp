@@ -72,8 +72,8 @@ void TSetRFrm::layout() {
 void TSetRFrm::Button1Click() {
     const auto path = ChooseFile({.owner = hwnd(), .save = true, .defaultExtension = L"txt"});
     if (!path) return;
-    if (!WriteRestrictionFile(*path, LocalDateTimeText(), user_, rows_))
-        CurrentMessages().showError(L"Cannot create file \"" + *path + L"\" !");
+    std::wstring error;
+    if (!WriteRestrictionFile(*path, LocalDateTimeText(), user_, rows_, error)) CurrentMessages().showError(error);
 }
 
 bool TSetRFrm::onCommand(int id, int code, HWND ctrl) {

@@ -7,6 +7,7 @@
 #include "config/engine/Messages.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/engine/SiteListFile.h"
+#include "config/engine/TextFile.h"
 #include "config/engine/TypedUrls.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
@@ -110,7 +111,7 @@ void TURLs::SaveListClick() {
     const auto path = ChooseFile(request);
     if (!path) return;
     std::wstring error;
-    if (!WriteSiteList(*path, record<TSpyInfo>().URLs, error)) CurrentMessages().showMessage(error);
+    if (!WriteTextLines(*path, record<TSpyInfo>().URLs, error)) CurrentMessages().showMessage(error);
 }
 
 void TURLs::ImportListClick() {
