@@ -91,21 +91,18 @@ std::optional<LockedTail> readLockedTail(const std::wstring& fileName, std::uint
 
 SpliceResult spliceLockedFile(const std::wstring& fileName, std::uint64_t from, std::uint64_t to, std::string_view expected,
                               std::string_view bytes) {
-    const bool wholeEnd = to == kFileEnd;
-    UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                                wholeEnd ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         // A file deleted since it was read holds nothing of what the caller saw.
         const DWORD error = GetLastError();
-        return !wholeEnd && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? SpliceResult::Changed
-                                                                                            : SpliceResult::Failed;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SpliceResult::Changed : SpliceResult::Failed;
     }
     // Rewritten only once the lock is held: a line being appended finishes first, and one
     // appended after the caller read the file lies beyond `to` and is kept.
     LogFileLock lock(file.get());
     const auto size = sizeOf(file.get());
     if (!size) return SpliceResult::Failed;
-    if (wholeEnd) to = *size;
     if (*size < to || to < from || to - from < expected.size()) return SpliceResult::Changed;
     if (!expected.empty()) {
         std::string there(expected.size(), '\0');
@@ -117,6 +114,17 @@ SpliceResult spliceLockedFile(const std::wstring& fileName, std::uint64_t from, 
     if (!seek(file.get(), from) || !writeAll(file.get(), bytes) || !writeAll(file.get(), after) || !SetEndOfFile(file.get()))
         return SpliceResult::Failed;
     return SpliceResult::Done;
+}
+
+CreateResult createLockedFile(const std::wstring& fileName, std::string_view bytes, std::uint64_t& at) {
+    UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return GetLastError() == ERROR_FILE_EXISTS ? CreateResult::Existed : CreateResult::Failed;
+    LogFileLock lock(file.get());
+    const auto size = sizeOf(file.get());
+    if (!size || !seek(file.get(), *size) || !writeAll(file.get(), bytes)) return CreateResult::Failed;
+    at = *size;
+    return CreateResult::Created;
 }
 
 }  // namespace gv

@@ -3,11 +3,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "base/Files.h"
 #include "base/Strings.h"
 #include "base/Unique.h"
 #include "store/FileAccess.h"
 #include "store/LogFileLock.h"
+#include "store/LogText.h"
 #include "store/ini/IniFile.h"
 
 namespace gv {
@@ -18,7 +21,7 @@ std::wstring LogFilePath(std::wstring_view name) {
 }
 
 std::wstring LogHeaderSection(std::wstring_view user) {
-    return L"Web sites activity for the user : " + std::wstring(user);
+    return L"Web sites activity for the user : " + logText(user);
 }
 
 LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, std::wstring_view date, GrantRights grant) {
@@ -30,7 +33,7 @@ LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, 
         if (!file) return GetLastError() == ERROR_FILE_EXISTS || isRegularFile(path) ? LogFileCreation::Existed : LogFileCreation::Failed;
     }
     IniFile ini(path);
-    if (!ini.writeString(LogHeaderSection(user), L"StartDate", date)) {
+    if (!ini.writeString(LogHeaderSection(user), L"StartDate", logText(date))) {
         DeleteFileW(path.c_str());
         return LogFileCreation::Failed;
     }
@@ -67,7 +70,7 @@ std::wstring LogTextFromBytes(std::string_view bytes) {
     return text;
 }
 
-std::string LogBytesFromText(std::wstring_view text) {
+std::optional<std::string> LogBytesFromText(std::wstring_view text) {
     std::wstring plain(text);
     for (wchar_t& c : plain) {
         if (c >= kPictures && c < kPictures + 0x20)
@@ -75,7 +78,7 @@ std::string LogBytesFromText(std::wstring_view text) {
         else if (c == kPictureDel)
             c = 0x7F;
     }
-    return toAnsi(plain);
+    return tryToAnsiExact(plain);
 }
 
 bool LogFileView::load(const std::wstring& path, std::uint64_t shownBytes) {
@@ -88,17 +91,38 @@ bool LogFileView::load(const std::wstring& path, std::uint64_t shownBytes) {
 }
 
 LogFileView::SaveResult LogFileView::save(std::wstring_view text, bool wholeLog) {
-    std::string bytes = LogBytesFromText(text);
+    std::optional<std::string> converted = LogBytesFromText(text);
+    if (!converted) {
+        refusedLine_.clear();
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+            const std::wstring_view line = text.substr(start, end - start);
+            if (!LogBytesFromText(line)) {
+                refusedLine_ = line;
+                break;
+            }
+            start = end + 2;
+        }
+        return SaveResult::Foreign;
+    }
+    std::string bytes = std::move(*converted);
     if (!bytes.empty() && !bytes.ends_with("\r\n")) bytes += "\r\n";
-    const std::uint64_t from = wholeLog ? 0 : head_;
-    // A log that could not be read is replaced whole; otherwise the shown part must still be
-    // where it was read, and what follows it now came later and stays.
-    const SpliceResult result = read_ ? spliceLockedFile(path_, from, head_ + shown_.size(), shown_, bytes)
-                                      : spliceLockedFile(path_, 0, kFileEnd, {}, bytes);
-    switch (result) {
-    case SpliceResult::Done: break;
-    case SpliceResult::Changed: return SaveResult::Changed;
-    case SpliceResult::Failed: return SaveResult::Failed;
+    std::uint64_t from = wholeLog ? 0 : head_;
+    if (!read_) {
+        // Nothing of the log was shown: only a missing file is made anew. One that is there was
+        // held or unreadable when it was loaded, and a save over it would lose all of it.
+        switch (createLockedFile(path_, bytes, from)) {
+        case CreateResult::Created: break;
+        case CreateResult::Existed: return SaveResult::Unread;
+        case CreateResult::Failed: return SaveResult::Failed;
+        }
+    } else {
+        // The shown part must still be where it was read; what follows it now came later and stays.
+        switch (spliceLockedFile(path_, from, head_ + shown_.size(), shown_, bytes)) {
+        case SpliceResult::Done: break;
+        case SpliceResult::Changed: return SaveResult::Changed;
+        case SpliceResult::Failed: return SaveResult::Failed;
+        }
     }
     read_ = true;
     head_ = from;

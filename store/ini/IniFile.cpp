@@ -24,8 +24,10 @@ std::wstring IniFile::readString(std::wstring_view section, std::wstring_view ke
 
 bool IniFile::writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     if (path_.empty()) return false;
-    const std::string s = toAnsi(oneLine(section)), k = toAnsi(oneLine(key)), v = toAnsi(oneLine(value));
-    return WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), ansiPath_.c_str()) != FALSE;
+    // The file is 8-bit: a text the code page cannot hold would reach it with "?" in its place.
+    const auto s = tryToAnsiExact(oneLine(section)), k = tryToAnsiExact(oneLine(key)), v = tryToAnsiExact(oneLine(value));
+    if (!s || !k || !v) return false;
+    return WritePrivateProfileStringA(s->c_str(), k->c_str(), v->c_str(), ansiPath_.c_str()) != FALSE;
 }
 
 }  // namespace gv

@@ -23,7 +23,8 @@ public:
     // The value, cut to kIniValueChars; a missing key (or file) gives `def`.
     std::wstring readString(std::wstring_view section, std::wstring_view key, std::wstring_view def = {}) const;
 
-    // CR and LF in section, key and value become blanks. False when the system refuses.
+    // CR and LF in section, key and value become blanks. False, with nothing written, when a
+    // text has characters that the system's code page cannot hold, and when the system refuses.
     [[nodiscard]] bool writeString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
 
 private:

@@ -66,8 +66,9 @@ TEST(ActivityLogLine, UserUrlDateAndTimeFromOneMoment) {
 
 class ActivityLogTest : public HelperTest {};
 
-// The file is 8-bit, in the system's ANSI code page: a URL character the code page lacks goes in
-// as the escapes of its UTF-8 bytes, never as "?" or as a look-alike (a site not visited).
+// The file is 8-bit, in the system's ANSI code page: a URL or user name character the code page
+// lacks goes in as the escapes of its UTF-8 bytes, never as "?" or as a look-alike (a site not
+// visited).
 TEST_F(ActivityLogTest, UrlCharactersTheCodePageLacksAreWrittenAsTheirUtf8Escapes) {
     if (GetACP() != 1252) GTEST_SKIP() << "the cases are those of the Western code page, not of " << GetACP();
     struct Case {
@@ -91,6 +92,10 @@ TEST_F(ActivityLogTest, UrlCharactersTheCodePageLacksAreWrittenAsTheirUtf8Escape
         const std::string text = fileText(log);
         EXPECT_EQ(text.substr(0, text.find(",", 6)), "ALICE," + c.written) << c.name;
     }
+    // So is the user's name, which the code page may lack as well.
+    DeleteFileW(log.c_str());
+    ASSERT_TRUE(AppendLogLine(L"http://a.example/", log, L"\x0418\x0412\x0410\x041d"));
+    EXPECT_EQ(fileText(log).substr(0, 36), "%D0%98%D0%92%D0%90%D0%9D,http://a.ex");
 }
 
 TEST_F(ActivityLogTest, AppendsCreateTheFileWithoutHeaderAndRecreateIt) {

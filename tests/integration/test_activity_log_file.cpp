@@ -10,6 +10,7 @@
 
 #include "base/Files.h"
 #include "base/Strings.h"
+#include "base/Unique.h"
 #include "config/engine/ActivityLogFile.h"
 #include "helper/ActivityLog.h"
 #include "store/ini/IniFile.h"
@@ -58,6 +59,18 @@ TEST_F(LogFileTest, ANewFileGetsItsHeaderAndTheSharedRightsAnExistingOneStaysAsI
     EXPECT_EQ(granted, std::vector<std::wstring>{made}) << "a file the program did not make is never opened to every user";
 }
 
+TEST_F(LogFileTest, AUserNameTheCodePageLacksIsWrittenAlikeInTheHeaderAndInTheLines) {
+    const std::wstring user = L"\x0418\x0432\x0430\x043d";  // a Cyrillic name
+    if (tryToAnsiExact(user)) GTEST_SKIP() << "the system code page holds the name";
+    const std::wstring made = dir_ + L"\\new.log";
+    ASSERT_EQ(CreateLogFile(made, user, L"14.12.2026", &recordGrant), LogFileCreation::Created);
+    ASSERT_TRUE(AppendLogLine(L"http://a.example/", made, upperCase(user)));
+    const std::string text = fileText(made);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "[Web sites activity for the user : %D0%98%D0%B2%D0%B0%D0%BD]");
+    EXPECT_NE(text.find("\r\n%D0%98%D0%92%D0%90%D0%9D,http://a.example/,"), std::string::npos) << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+}
+
 TEST_F(LogFileTest, ANameWithoutAFolderBecomesAFullPathOnce) {
     wchar_t cwd[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, cwd);
@@ -94,7 +107,45 @@ TEST_F(LogFileTest, TheViewerShowsEmptiesAndSavesWhatTheHelperAppends) {
     LogFileView fresh;
     EXPECT_FALSE(fresh.load(dir_ + L"\\old.log"));
     ASSERT_EQ(fresh.save(L"Gatevane log file\r\n", false), LogFileView::SaveResult::Saved);
-    EXPECT_EQ(fileText(dir_ + L"\\old.log"), "Gatevane log file\r\n") << "a log that could not be read is made anew on save";
+    EXPECT_EQ(fileText(dir_ + L"\\old.log"), "Gatevane log file\r\n") << "a log that was missing is made anew on save";
+}
+
+TEST_F(LogFileTest, ALogThatIsThereButCouldNotBeReadIsNeverReplacedBySave) {
+    // A backup tool or a scanner holds the log without sharing while the viewer opens it.
+    const std::wstring log = dir_ + L"\\old.log";
+    const std::string months(1 << 20, 'x');
+    writeFile(log, months);
+    LogFileView view;
+    {
+        UniqueFile holder(CreateFileW(log.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(view.load(log));
+    }
+    EXPECT_EQ(view.save(L"Gatevane log file\r\nnote", false), LogFileView::SaveResult::Unread);
+    EXPECT_EQ(view.save(L"", true), LogFileView::SaveResult::Unread) << "cleared in the viewer, but never shown";
+    EXPECT_TRUE(fileText(log) == months) << "the log keeps every byte";
+
+    // Missing when loaded, appended to by the helper before the save: kept as well.
+    const std::wstring fresh = dir_ + L"\\new.log";
+    LogFileView later;
+    EXPECT_FALSE(later.load(fresh));
+    ASSERT_TRUE(AppendLogText(fresh, L"KID,http://a.example/,1.1.2026,10:00:00"));
+    EXPECT_EQ(later.save(L"note", false), LogFileView::SaveResult::Unread);
+    EXPECT_EQ(fileText(fresh), "KID,http://a.example/,1.1.2026,10:00:00\r\n");
+}
+
+TEST_F(LogFileTest, ATypedLineTheCodePageCannotHoldRefusesTheSave) {
+    const std::wstring foreign = L"\x4e2d\x6587";
+    if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds the text";
+    const std::wstring log = dir_ + L"\\old.log";
+    writeFile(log, "A\r\nB\r\n");
+    LogFileView view;
+    ASSERT_TRUE(view.load(log));
+    EXPECT_EQ(view.save(L"A\r\nB " + foreign + L" C\r\nD\r\n", false), LogFileView::SaveResult::Foreign);
+    EXPECT_EQ(view.refusedLine(), L"B " + foreign + L" C");
+    EXPECT_EQ(fileText(log), "A\r\nB\r\n");
+    EXPECT_EQ(view.save(L"A\r\nB\r\nC", false), LogFileView::SaveResult::Saved) << "the view stays usable";
+    EXPECT_EQ(fileText(log), "A\r\nB\r\nC\r\n");
 }
 
 TEST(LogFileText, ControlCharactersAreShownAsStandInsAndSavedBackAsTheyWere) {

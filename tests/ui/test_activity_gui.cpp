@@ -11,6 +11,7 @@
 
 #include "MainWindowFixture.h"
 #include "base/Strings.h"
+#include "base/Unique.h"
 #include "config/engine/ActivityLogFile.h"
 #include "config/ui/pages/TUserLogTab.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
@@ -343,6 +344,52 @@ TEST_F(ActivityPageTest, TheViewerShowsALogWithANulWholeAndSavesItBack) {
     EXPECT_EQ(shown, L"KID,http://a.example/,1.1.2026,10:00:00\r\nKID,http://b\x2400.example/,1.1.2026,10:00:01\r\n\x2401\x2401\r\n"
                      L"KID,http://c.example/,1.1.2026,10:00:02\r\n");
     EXPECT_EQ(fileText(log), bytes + "checked\r\n");
+}
+
+TEST_F(ActivityPageTest, SaveRefusesWhatWouldLoseTextAndStaysPossible) {
+    const std::wstring log = dir_ + L"\\other.log";
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes.append("KID,http://site").append(std::to_string(i)).append(".example/,1.1.2026,10:00:00\r\n");
+    writeFile(log, bytes);
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+
+    // A backup tool holds the log without sharing while the viewer opens it: the viewer shows a
+    // fresh text, and Save does not put it in place of the log it never showed.
+    messages.yesNo = {true};
+    bool saveStays = false;
+    UniqueFile holder(CreateFileW(log.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    inViewer([&](HWND dlg) {
+        holder.reset();
+        typeAtEnd(dlg, L"note\r\n");
+        press(dlg, IDOK);
+        saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_EQ(messages.captioned.size(), 2u);
+    EXPECT_EQ(messages.captioned[0], L"Error in the log file !|" + log);
+    EXPECT_EQ(messages.captioned[1],
+              L"The log file could not be read when the viewer opened it: it is not saved, so that nothing of it is lost ! Close "
+              L"the viewer and open the log again.|View the Log File");
+    EXPECT_TRUE(saveStays);
+    EXPECT_TRUE(fileText(log) == bytes) << "the log keeps every line";
+
+    // A typed character that the code page cannot hold would be saved as "?".
+    const std::wstring foreign = L"\x4e2d\x6587";
+    if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds the typed text";
+    messages.yesNo = {true};
+    saveStays = false;
+    inViewer([&](HWND dlg) {
+        typeAtEnd(dlg, (L"note " + foreign + L"\r\n").c_str());
+        press(dlg, IDOK);
+        saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_EQ(messages.captioned.size(), 3u);
+    EXPECT_EQ(messages.captioned[2], L"The log file can not be saved: the line \"note " + foreign +
+                                         L"\" has characters that the system's code page can not hold !|View the Log File");
+    EXPECT_TRUE(saveStays);
+    EXPECT_TRUE(fileText(log) == bytes) << "nothing written";
 }
 
 TEST_F(ActivityPageTest, TheViewerShowsTheEndOfALongLogAndSaveKeepsTheRest) {

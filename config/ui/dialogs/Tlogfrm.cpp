@@ -19,6 +19,9 @@ namespace {
 constexpr wchar_t kCaption[] = L"View the Log File";
 constexpr wchar_t kChanged[] =
     L"The log file has been emptied or rewritten since it was opened: it is not saved ! Close the viewer and open the log again.";
+constexpr wchar_t kUnread[] =
+    L"The log file could not be read when the viewer opened it: it is not saved, so that nothing of it is lost ! Close the "
+    L"viewer and open the log again.";
 
 FormPlacement placement() {
     return FormPlacement(Application::programFolder() + kPlacementFileName, L"mainwin", L"logfrm\\");
@@ -86,6 +89,12 @@ void Tlogfrm::OKBtnClick() {
     switch (view_.save(text(), cleared_)) {
     case LogFileView::SaveResult::Saved: break;
     case LogFileView::SaveResult::Changed: CurrentMessages().showCaptioned(kChanged, kCaption); return;
+    case LogFileView::SaveResult::Unread: CurrentMessages().showCaptioned(kUnread, kCaption); return;
+    case LogFileView::SaveResult::Foreign:
+        CurrentMessages().showCaptioned(L"The log file can not be saved: the line " + QuotedName(view_.refusedLine(), L'"') +
+                                            L" has characters that the system's code page can not hold !",
+                                        kCaption);
+        return;
     case LogFileView::SaveResult::Failed: CurrentMessages().showCaptioned(L"The log file can not be saved !", kCaption); return;
     }
     cleared_ = false;

@@ -112,6 +112,17 @@ TEST_F(IniTest, ExistsMeansARegularFile) {
     EXPECT_EQ(IniFile(L"").readString(L"S", L"K", L"d"), L"d");
 }
 
+TEST_F(IniTest, TheWriterRefusesATextTheCodePageCannotHold) {
+    const std::wstring foreign = L"\x4e2d\x6587";
+    if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds the text";
+    const std::wstring path = fixture(L"foreign.ini", "[S]\r\nK=old\r\n");
+    IniFile f(path);
+    EXPECT_FALSE(f.writeString(L"S", L"K", foreign));
+    EXPECT_FALSE(f.writeString(foreign, L"K", L"v"));
+    EXPECT_FALSE(f.writeString(L"S", foreign, L"v"));
+    EXPECT_EQ(test::fileText(path), "[S]\r\nK=old\r\n");
+}
+
 TEST_F(IniTest, BothWritersKeepEveryTextOnItsLine) {
     const std::wstring path = fixture(L"inject.ini", "");
     IniFile f(path);
