@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "base/Unique.h"
@@ -29,16 +30,51 @@ std::wstring fullPathName(std::wstring_view name) {
 }
 
 namespace {
+// ReadFile and WriteFile take 32-bit counts, and some redirectors refuse very large ones.
+constexpr size_t kPiece = size_t{1} << 20;
+}  // namespace
 
-bool writeAll(HANDLE file, std::string_view data) {
-    while (!data.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), size_t{1} << 20));
+std::optional<size_t> readUpTo(HANDLE file, char* buffer, size_t size) noexcept {
+    size_t done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer + done, static_cast<DWORD>(std::min(size - done, kPiece)), &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+std::optional<std::string> readToEnd(HANDLE file, std::uint64_t limit) {
+    LARGE_INTEGER size{};
+    std::uint64_t expected = GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    if (expected > limit) return std::nullopt;
+    // One byte more than expected: a file that grew meanwhile is noticed, and read on.
+    const std::uint64_t most = limit == UINT64_MAX ? SIZE_MAX : std::min<std::uint64_t>(limit + 1, SIZE_MAX);
+    std::string bytes(static_cast<size_t>(std::min<std::uint64_t>(expected + 1, most)), '\0');
+    size_t done = 0;
+    for (;;) {
+        const std::optional<size_t> got = readUpTo(file, bytes.data() + done, bytes.size() - done);
+        if (!got) return std::nullopt;
+        done += *got;
+        if (done < bytes.size()) break;  // the file's end
+        if (bytes.size() == most) return std::nullopt;  // more than `limit`
+        bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t{bytes.size()} * 2, most)));
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+bool writeAll(HANDLE file, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
         DWORD put = 0;
-        if (!WriteFile(file, data.data(), chunk, &put, nullptr) || put == 0) return false;
-        data.remove_prefix(put);
+        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kPiece)), &put, nullptr) || put == 0) return false;
+        bytes.remove_prefix(put);
     }
     return true;
 }
+
+namespace {
 
 // Gives the new copy what an administrator may have set on the file it replaces: its access rights
 // (the DACL, with its protection from inheritance) and its hidden, system and not-indexed

@@ -1,9 +1,26 @@
 // Small file-system helpers shared by both deliverables.
 #pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace gv {
+
+// Reads from the file's current position until `size` bytes are in `buffer` or the file ends, in
+// pieces that ReadFile's 32-bit count takes. The number of bytes read, less than `size` only at
+// the file's end; nothing when a read fails (GetLastError tells why).
+std::optional<size_t> readUpTo(HANDLE file, char* buffer, size_t size) noexcept;
+
+// The file's bytes from its current position to its end (its size read first, so one pass
+// usually reads them all). Nothing when a read fails (GetLastError tells why) or when more than
+// `limit` bytes are there. Throws std::bad_alloc only.
+std::optional<std::string> readToEnd(HANDLE file, std::uint64_t limit = UINT64_MAX);
+
+// Writes all of `bytes` at the file's current position, in pieces; false when a write fails.
+[[nodiscard]] bool writeAll(HANDLE file, std::string_view bytes) noexcept;
 
 // A regular file at that path: not a folder, not a device, and not an empty name.
 bool isRegularFile(const std::wstring& path);

@@ -1,8 +1,7 @@
 // The activity log's whole-file lock and the locked read and rewrite.
 #include "store/LogFileLock.h"
 
-#include <algorithm>
-
+#include "base/Files.h"
 #include "base/Unique.h"
 
 namespace gv {
@@ -21,8 +20,6 @@ LogFileLock::~LogFileLock() {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// ReadFile and WriteFile take 32-bit counts; larger parts go in pieces of this size.
-constexpr std::uint64_t kPiece = 16u << 20;
 
 bool seek(HANDLE file, std::uint64_t at) {
     LARGE_INTEGER to{};
@@ -30,27 +27,12 @@ bool seek(HANDLE file, std::uint64_t at) {
     return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != FALSE;
 }
 
+// Reads `out.size()` bytes at `at`, fewer when the file ends first.
 bool readAt(HANDLE file, std::uint64_t at, std::string& out) {
     if (!seek(file, at)) return false;
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(out.size() - done, kPiece));
-        DWORD got = 0;
-        if (!ReadFile(file, out.data() + done, want, &got, nullptr)) return false;
-        if (got == 0) break;
-        done += got;
-    }
-    out.resize(done);
-    return true;
-}
-
-bool writeAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(bytes.size(), kPiece));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), want, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
+    const std::optional<size_t> got = readUpTo(file, out.data(), out.size());
+    if (!got) return false;
+    out.resize(*got);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "base/Files.h"
 #include "base/Strings.h"
 #include "base/Unique.h"
 #include "store/Registry.h"
@@ -61,14 +62,9 @@ std::wstring CookieFileText(const std::wstring& folder, std::wstring_view name) 
     if (!file) return win32ErrorText(GetLastError());
     // One byte past the limit tells whether there is more.
     std::string bytes(kCookieTextLimit + 1, '\0');
-    size_t have = 0;
-    while (have < bytes.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have), &got, nullptr))
-            return win32ErrorText(GetLastError());
-        if (got == 0) break;
-        have += got;
-    }
+    const std::optional<size_t> got = readUpTo(file.get(), bytes.data(), bytes.size());
+    if (!got) return win32ErrorText(GetLastError());
+    const size_t have = *got;
     const bool cut = have > kCookieTextLimit;
     bytes.resize(cut ? kCookieTextLimit : have);
     // A double-byte character cut in two would turn into a stray one.

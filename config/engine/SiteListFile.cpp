@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "base/Files.h"
 #include "base/Strings.h"
 #include "base/Unique.h"
 
@@ -29,12 +30,9 @@ std::optional<std::vector<std::wstring>> ReadSiteList(const std::wstring& path) 
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) return std::nullopt;
-    bytes.resize(got);
+    std::optional<std::string> read = readToEnd(file.get(), 0x7FFFFFFF);
+    if (!read) return std::nullopt;
+    std::string& bytes = *read;
     if (const auto nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
     return SplitSiteLines(fromAnsi(bytes));
 }

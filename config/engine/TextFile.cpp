@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Files.h"
 #include "base/Strings.h"
 #include "base/Unique.h"
 #include "config/engine/Messages.h"
@@ -23,9 +24,7 @@ bool WriteTextLines(const std::wstring& path, const std::vector<std::wstring>& l
         return false;
     }
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file || (!bytes->empty() && (!WriteFile(file.get(), bytes->data(), static_cast<DWORD>(bytes->size()), &written, nullptr) ||
-                                      written != bytes->size()))) {
+    if (!file || !writeAll(file.get(), *bytes)) {
         const DWORD code = GetLastError();
         error = L"Cannot create file \"" + path + L"\". " + win32ErrorText(code);
         return false;

@@ -377,32 +377,6 @@ void IniDocument::writeBool(std::wstring_view section, std::wstring_view key, bo
     writeString(section, key, value ? L"1" : L"0");
 }
 
-namespace {
-
-// Reads the open file to its end; nothing when a read fails or the file passes kIniFileLimit.
-std::optional<std::string> readToEnd(HANDLE file) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || static_cast<std::uint64_t>(size.QuadPart) > kIniFileLimit) return std::nullopt;
-    // One byte more than the size seen, to notice a file that grew since.
-    std::string bytes(static_cast<size_t>(size.QuadPart) + 1, '\0');
-    size_t done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (bytes.size() > kIniFileLimit) return std::nullopt;
-            bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t{bytes.size()} * 2, kIniFileLimit + 1)));
-        }
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, size_t{1} << 24));
-        if (!ReadFile(file, bytes.data() + done, want, &got, nullptr)) return std::nullopt;
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
-}  // namespace
-
 IniFileRead readIniFile(const std::wstring& fileName) noexcept {
     IniFileRead result;
     try {
@@ -419,7 +393,7 @@ IniFileRead readIniFile(const std::wstring& fileName) noexcept {
             return result;
         }
         if (GetFileType(file.get()) != FILE_TYPE_DISK) return result;
-        std::optional<std::string> bytes = readToEnd(file.get());
+        std::optional<std::string> bytes = readToEnd(file.get(), kIniFileLimit);
         if (!bytes) {
             result.state = IniFileState::Unusable;
             return result;

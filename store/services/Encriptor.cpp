@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -63,31 +62,9 @@ std::optional<std::string> tryReadFile(const std::wstring& path, unsigned long& 
         error = GetLastError();
         return std::nullopt;
     }
-    std::string data;
-    char buf[16384];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(f.get(), buf, sizeof buf, &got, nullptr)) {
-            error = GetLastError();
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        data.append(buf, got);
-    }
+    std::optional<std::string> data = readToEnd(f.get());
+    if (!data) error = GetLastError();
     return data;
-}
-
-bool writeAll(HANDLE f, std::string_view data, unsigned long& error) {
-    while (!data.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 20));
-        DWORD put = 0;
-        if (!WriteFile(f, data.data(), chunk, &put, nullptr) || put == 0) {
-            error = GetLastError();
-            return false;
-        }
-        data.remove_prefix(put);
-    }
-    return true;
 }
 
 // Creates `path` with `content` only when it does not exist yet.
@@ -97,7 +74,9 @@ bool createNewFile(const std::wstring& path, std::string_view content, unsigned 
         error = GetLastError();
         return false;
     }
-    return writeAll(f.get(), content, error);
+    if (writeAll(f.get(), content)) return true;
+    error = GetLastError();
+    return false;
 }
 
 }  // namespace
