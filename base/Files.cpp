@@ -103,14 +103,27 @@ bool takeProtection(const std::wstring& target, const std::wstring& copy, DWORD&
     return true;
 }
 
-// Puts the finished copy in the target's place in one move. A reader that holds the target without
-// delete sharing refuses the move for the length of one read: tried again for a short while.
+// Whether a move refused with ERROR_ACCESS_DENIED may pass in a moment. The system answers so both
+// for a target that someone holds open (a reader, for the length of one read) and for one that
+// this user may not replace at all (its access list denies the deletion that replacing is). An
+// open for deletion tells them apart: a holder's sharing refuses it with a sharing violation (or
+// lets it through), missing rights with access denied again.
+bool mayPassSoon(const std::wstring& target) {
+    UniqueFile probe(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe || GetLastError() != ERROR_ACCESS_DENIED;
+}
+
+// Puts the finished copy in the target's place in one move. A reader that holds the target
+// refuses the move for the length of one read: tried again for about two seconds. A refusal
+// that cannot pass (no right to replace the file) fails at once, not after those two seconds.
 bool putInPlace(const std::wstring& copy, const std::wstring& target, DWORD& error) {
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES && !takeProtection(target, copy, error)) return false;
     for (int attempt = 0;; ++attempt) {
         if (MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         error = GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 40) return false;
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+        if (attempt == 40 || (error == ERROR_ACCESS_DENIED && !mayPassSoon(target))) return false;
         Sleep(50);
     }
 }
