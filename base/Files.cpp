@@ -76,54 +76,114 @@ bool writeAll(HANDLE file, std::string_view bytes) noexcept {
 
 namespace {
 
-// Gives the new copy what an administrator may have set on the file it replaces: its access rights
-// (the DACL, with its protection from inheritance) and its hidden, system and not-indexed
-// attributes; the copy otherwise has what it inherited in the folder, and the move would bring
-// that. A file system that keeps no access lists has none to give.
-bool takeProtection(const std::wstring& target, const std::wstring& copy, DWORD& error) {
+// The file's access list (DACL) as a self-relative descriptor; empty when the file system keeps
+// none. Nothing, with `error`, when it cannot be read.
+std::optional<std::vector<unsigned char>> accessList(const std::wstring& path, DWORD& error) {
     DWORD need = 0;
-    GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
+    GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &need);
     if (need == 0) {
         error = GetLastError();
-        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return false;
-    } else {
-        std::vector<unsigned char> descriptor(need);
-        if (!GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), need, &need) ||
-            !SetFileSecurityW(copy.c_str(), DACL_SECURITY_INFORMATION, descriptor.data())) {
-            error = GetLastError();
-            return false;
-        }
+        if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return std::vector<unsigned char>();
+        return std::nullopt;
     }
+    std::vector<unsigned char> descriptor(need);
+    if (!GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), need, &need)) {
+        error = GetLastError();
+        return std::nullopt;
+    }
+    return descriptor;
+}
+
+// The parts of a descriptor's access list that decide what it grants.
+struct AccessParts {
+    bool present = false;
+    bool isProtected = false;  // from inheritance
+    const unsigned char* entries = nullptr;
+    DWORD entryBytes = 0;
+    DWORD entryCount = 0;
+};
+
+std::optional<AccessParts> accessParts(std::vector<unsigned char>& descriptor) {
+    AccessParts parts;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted) ||
+        !GetSecurityDescriptorControl(descriptor.data(), &control, &revision))
+        return std::nullopt;
+    parts.present = present && acl;  // a null list grants everything, as a missing one does
+    parts.isProtected = (control & SE_DACL_PROTECTED) != 0;
+    if (parts.present) {
+        ACL_SIZE_INFORMATION size{};
+        if (!GetAclInformation(acl, &size, sizeof size, AclSizeInformation) || size.AclBytesInUse < sizeof(ACL))
+            return std::nullopt;
+        // The entries follow the list's header; the list may keep unused room after them.
+        parts.entries = reinterpret_cast<const unsigned char*>(acl) + sizeof(ACL);
+        parts.entryBytes = size.AclBytesInUse - sizeof(ACL);
+        parts.entryCount = size.AceCount;
+    }
+    return parts;
+}
+
+// Whether two access lists grant the same: both there or both not, both protected from
+// inheritance or neither, and the same entries in the same order. Unsure counts as different.
+bool sameAccess(std::vector<unsigned char>& a, std::vector<unsigned char>& b) {
+    const std::optional<AccessParts> pa = accessParts(a), pb = accessParts(b);
+    return pa && pb && pa->present == pb->present && pa->isProtected == pb->isProtected &&
+           pa->entryCount == pb->entryCount && pa->entryBytes == pb->entryBytes &&
+           std::equal(pa->entries, pa->entries + pa->entryBytes, pb->entries);
+}
+
+// Whether this user may delete (and so replace) the file. The system refuses an open for deletion
+// with access denied only for want of rights: a holder's sharing gives a sharing violation (the
+// rights were granted), and a file that went away meanwhile is no refusal of rights either.
+bool mayDelete(const std::wstring& path) {
+    UniqueFile probe(CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe || GetLastError() != ERROR_ACCESS_DENIED;
+}
+
+// Gives the new copy what an administrator may have set on the file it replaces: its hidden,
+// system and not-indexed attributes, and its access list (with its protection from inheritance)
+// when that differs from the list the copy inherited in the folder, which the move would bring
+// instead. Usually both inherited the same list: then no list is set, as setting one takes a
+// right (WRITE_DAC) that a user who may only read, write and delete (a share's "Change") lacks.
+// The caller has made sure that this user may delete the target: a copy given a list that refused
+// it the deletion could then neither be moved nor deleted, and would stay.
+bool takeProtection(const std::wstring& target, const std::wstring& copy, DWORD& error) {
     const DWORD kept = GetFileAttributesW(target.c_str()) &
                        (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     if (kept && !SetFileAttributesW(copy.c_str(), (GetFileAttributesW(copy.c_str()) & ~FILE_ATTRIBUTE_NORMAL) | kept)) {
         error = GetLastError();
         return false;
     }
+    std::optional<std::vector<unsigned char>> wanted = accessList(target, error);
+    if (!wanted) return false;
+    if (wanted->empty()) return true;  // a file system that keeps no access lists
+    // A copy whose own list cannot be read is given the target's, as one that differs.
+    DWORD ignored = ERROR_SUCCESS;
+    std::optional<std::vector<unsigned char>> own = accessList(copy, ignored);
+    if (own && sameAccess(*wanted, *own)) return true;
+    if (!SetFileSecurityW(copy.c_str(), DACL_SECURITY_INFORMATION, wanted->data())) {
+        error = GetLastError();
+        return false;
+    }
     return true;
 }
 
-// Whether a move refused with ERROR_ACCESS_DENIED may pass in a moment. The system answers so both
-// for a target that someone holds open (a reader, for the length of one read) and for one that
-// this user may not replace at all (its access list denies the deletion that replacing is). An
-// open for deletion tells them apart: a holder's sharing refuses it with a sharing violation (or
-// lets it through), missing rights with access denied again.
-bool mayPassSoon(const std::wstring& target) {
-    UniqueFile probe(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe || GetLastError() != ERROR_ACCESS_DENIED;
-}
-
 // Puts the finished copy in the target's place in one move. A reader that holds the target
-// refuses the move for the length of one read: tried again for about two seconds. A refusal
-// that cannot pass (no right to replace the file) fails at once, not after those two seconds.
+// refuses the move for the length of one read: tried again for about two seconds. The system
+// answers access denied both for a target that someone holds open and for one that this user may
+// not replace at all; only the first can pass, so the second (mayDelete tells them apart) fails
+// at once, not after those two seconds.
 bool putInPlace(const std::wstring& copy, const std::wstring& target, DWORD& error) {
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES && !takeProtection(target, copy, error)) return false;
     for (int attempt = 0;; ++attempt) {
         if (MoveFileExW(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         error = GetLastError();
         if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
-        if (attempt == 40 || (error == ERROR_ACCESS_DENIED && !mayPassSoon(target))) return false;
+        if (attempt == 40 || (error == ERROR_ACCESS_DENIED && !mayDelete(target))) return false;
         Sleep(50);
     }
 }
@@ -141,6 +201,10 @@ bool replaceFileContent(const std::wstring& path, std::string_view bytes, unsign
             code = ERROR_INVALID_NAME;
         } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
             // Neither can be written into, so neither is replaced.
+            code = ERROR_ACCESS_DENIED;
+        } else if (attributes != INVALID_FILE_ATTRIBUTES && !mayDelete(target)) {
+            // Replacing is deleting: refused before any copy exists, which would take the
+            // target's list and could then not be deleted either.
             code = ERROR_ACCESS_DENIED;
         } else {
             wchar_t temp[MAX_PATH + 1];

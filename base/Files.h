@@ -35,11 +35,16 @@ std::wstring fullPathName(std::wstring_view name);
 // administrator may have protected it (say, read-only for the users), and a copy moved over it
 // would bring the rights it inherited in the folder instead. (ReplaceFileW would do that too, but
 // Wine's keeps neither, moves the old file away before the new one comes, and leaves a file
-// behind when a reader holds the target.) A reader holding the target refuses the move for the
-// length of one read, so such a refusal is tried again for about two seconds; a target that this
-// user has no right to replace fails at once. False, with the Win32 code in `error` when given, when the folder takes no new file,
-// the target is a folder or read-only, its rights cannot be read or given, or the move stays
-// refused; the target is then as it was and no copy is left. Never throws.
+// behind when a reader holds the target.) The copy takes the target's access list only when it
+// differs from the one the copy inherited (usually both inherited the folder's), since giving a
+// list takes a right to change permissions that a user with read, write and delete rights alone
+// lacks. A target that this user may not delete is refused before any copy is made, so a copy
+// whose list refused this user the deletion is never left behind. A reader holding the target refuses the
+// move for the length of one read, so such a refusal is tried again for about two seconds; a
+// target that this user has no right to replace fails at once. False, with the Win32 code in
+// `error` when given, when the folder takes no new file, the target is a folder or read-only or
+// may not be deleted by this user, its rights cannot be read or a differing list not given, or
+// the move stays refused; the target is then as it was and no copy is left. Never throws.
 [[nodiscard]] bool replaceFileContent(const std::wstring& path, std::string_view bytes, unsigned long* error = nullptr) noexcept;
 
 }  // namespace gv
