@@ -46,19 +46,29 @@ std::optional<size_t> readUpTo(HANDLE file, char* buffer, size_t size) noexcept 
 }
 
 std::optional<std::string> readToEnd(HANDLE file, std::uint64_t limit) {
+    // A string holds at most max_size() bytes (at 32 bits about 1 GiB); asking for more would
+    // throw std::length_error.
+    std::string bytes;
+    limit = std::min<std::uint64_t>(limit, bytes.max_size() - 1);
     LARGE_INTEGER size{};
     std::uint64_t expected = GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
-    if (expected > limit) return std::nullopt;
+    if (expected > limit) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return std::nullopt;
+    }
     // One byte more than expected: a file that grew meanwhile is noticed, and read on.
-    const std::uint64_t most = limit == UINT64_MAX ? SIZE_MAX : std::min<std::uint64_t>(limit + 1, SIZE_MAX);
-    std::string bytes(static_cast<size_t>(std::min<std::uint64_t>(expected + 1, most)), '\0');
+    const std::uint64_t most = limit + 1;
+    bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(expected + 1, most)));
     size_t done = 0;
     for (;;) {
         const std::optional<size_t> got = readUpTo(file, bytes.data() + done, bytes.size() - done);
         if (!got) return std::nullopt;
         done += *got;
         if (done < bytes.size()) break;  // the file's end
-        if (bytes.size() == most) return std::nullopt;  // more than `limit`
+        if (bytes.size() == most) {
+            SetLastError(ERROR_FILE_TOO_LARGE);
+            return std::nullopt;
+        }
         bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(std::uint64_t{bytes.size()} * 2, most)));
     }
     bytes.resize(done);

@@ -15,8 +15,10 @@ namespace gv {
 std::optional<size_t> readUpTo(HANDLE file, char* buffer, size_t size) noexcept;
 
 // The file's bytes from its current position to its end (its size read first, so one pass
-// usually reads them all). Nothing when a read fails (GetLastError tells why) or when more than
-// `limit` bytes are there. Throws std::bad_alloc only.
+// usually reads them all). Nothing when a read fails (GetLastError tells why), and when more
+// bytes are there than `limit` or than a std::string can hold (at 32 bits a little under 1 GiB):
+// GetLastError then gives ERROR_FILE_TOO_LARGE. Throws std::bad_alloc when the bytes do not fit
+// in memory, nothing else.
 std::optional<std::string> readToEnd(HANDLE file, std::uint64_t limit = UINT64_MAX);
 
 // Writes all of `bytes` at the file's current position, in pieces; false when a write fails.

@@ -54,7 +54,8 @@ std::wstring trimSpaces(std::wstring_view s) {
     return std::wstring(s.substr(b, e - b));
 }
 
-// Reads the whole file; nullopt with the Win32 code when it cannot be opened or read.
+// Reads the whole file; nullopt with the Win32 code when it cannot be opened or read, or is larger
+// than TEncriptor::kFileLimit (ERROR_FILE_TOO_LARGE).
 std::optional<std::string> tryReadFile(const std::wstring& path, unsigned long& error) {
     UniqueFile f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -62,7 +63,7 @@ std::optional<std::string> tryReadFile(const std::wstring& path, unsigned long& 
         error = GetLastError();
         return std::nullopt;
     }
-    std::optional<std::string> data = readToEnd(f.get());
+    std::optional<std::string> data = readToEnd(f.get(), TEncriptor::kFileLimit);
     if (!data) error = GetLastError();
     return data;
 }

@@ -4,6 +4,7 @@
 // Used on one thread only; never shows a message.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ public:
     static constexpr unsigned char kScrambleByte = 0xA7;
     static constexpr unsigned kShiftPeriod = 7;
     static constexpr size_t kLineLength = 80;
+    // The largest file that is read. The list holds a few entries per user, a few KB scrambled;
+    // a larger file is taken as one that cannot be read (and so is never saved over).
+    static constexpr std::uint64_t kFileLimit = std::uint64_t{4} << 20;
 
     // Loads `fileName` (creating it with the marker line when missing). Changed starts false.
     TEncriptor(std::wstring fileName, bool scrambled);

@@ -1,4 +1,5 @@
-// The file helpers: the replacing writer's handling of the target's access list.
+// The file helpers: the replacing writer's handling of the target's access list, and the whole-file
+// reader's limits.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -98,4 +99,33 @@ TEST_F(FilesTest, AReplacementNeedsNoRightToChangePermissionsWhenTheListsAgree) 
     std::vector<std::wstring> files = test::folderFiles(dir_);
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::wstring>{L"own.ini", L"plain.ini"})) << "no copy is left";
+}
+
+// A file larger than a string can hold (at 32 bits a little under 1 GiB) is one that cannot be
+// read, like one over the caller's limit, not an exception.
+TEST_F(FilesTest, AFileLargerThanAStringCanHoldIsNotRead) {
+    const std::uint64_t most = std::string().max_size();
+    if (most > (std::uint64_t{1} << 40)) GTEST_SKIP() << "no file this large is made at this pointer size";
+    const std::wstring path = dir_ + L"\\huge.bin";
+    {
+        // Its size set without writing: the file system keeps it sparse.
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(most + 1);
+        ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
+    }
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    for (const std::uint64_t limit : {UINT64_MAX, std::uint64_t{0x7FFFFFFF}}) {
+        std::optional<std::string> read;
+        SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+        EXPECT_NO_THROW(read = readToEnd(file.get(), limit)) << limit;
+        EXPECT_FALSE(read) << limit;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE)) << limit;
+    }
+    // Over the caller's limit says the same.
+    SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+    EXPECT_FALSE(readToEnd(file.get(), 1000));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
 }

@@ -331,6 +331,21 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     EXPECT_EQ(TEncriptor(path, true).ReadText(L"AdminPass", L""), L"v1$1$00$00");
 }
 
+// A file far larger than the list ever makes it (something else under that name, or damage) is
+// one that cannot be read: nothing is loaded from it and it is never saved over.
+TEST(Encriptor, AFileOverTheLimitIsNotReadAndNotSavedOver) {
+    TempDir dir;
+    const auto path = dir.file(L"gatevane.dat");
+    const std::string huge(static_cast<size_t>(TEncriptor::kFileLimit) + 1, 'A');
+    writeFile(path, huge);
+    TEncriptor store(path, true);
+    EXPECT_TRUE(store.List().empty());
+    EXPECT_EQ(store.lastError(), static_cast<unsigned long>(ERROR_FILE_TOO_LARGE));
+    store.WriteText(L"AdminPass", L"v1$1$00$00");
+    EXPECT_FALSE(store.UpdateFile(true));
+    EXPECT_TRUE(fileText(path) == huge);
+}
+
 // The file holds the administrator password: an administrator may have protected it (an access
 // list of its own, hidden). A save replaces its content and keeps that protection.
 TEST(Encriptor, SaveKeepsTheProtectionOfTheFile) {
