@@ -11,7 +11,6 @@
 #include "store/FileAccess.h"
 #include "store/LogFileLock.h"
 #include "store/LogText.h"
-#include "store/ini/IniFile.h"
 
 namespace gv {
 
@@ -27,13 +26,19 @@ std::wstring LogHeaderSection(std::wstring_view user) {
 LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, std::wstring_view date, GrantRights grant) {
     if (path.empty()) return LogFileCreation::Failed;
     // CREATE_NEW decides in one step whether the file is ours: a file that someone put there,
-    // even a moment ago, is never given away.
+    // even a moment ago, is never given away. The header goes in through the same handle: the
+    // 8-bit path that the private-profile writer takes may name another file (a character the
+    // code page lacks becomes a look-alike).
+    bool written = false;
     {
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return GetLastError() == ERROR_FILE_EXISTS || isRegularFile(path) ? LogFileCreation::Existed : LogFileCreation::Failed;
+        // The file as WritePrivateProfileString makes it: a section line and one key line. The log's
+        // 8-bit form holds no line break and converts without loss.
+        const std::wstring header = L"[" + LogHeaderSection(user) + L"]\r\nStartDate=" + logText(date) + L"\r\n";
+        written = writeAll(file.get(), toAnsi(header));
     }
-    IniFile ini(path);
-    if (!ini.writeString(LogHeaderSection(user), L"StartDate", logText(date))) {
+    if (!written) {
         DeleteFileW(path.c_str());
         return LogFileCreation::Failed;
     }

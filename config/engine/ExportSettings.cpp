@@ -12,7 +12,6 @@
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/ini/IniDocument.h"
-#include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
 #include "store/services/PasswordScrambling.h"
 
@@ -69,7 +68,7 @@ bool PrepareExchangeFile(ExchangeChoice& choice, ExchangeMode mode) {
     if (!openDefaultProgramKey(reg)) return false;
     if (mode == ExchangeMode::Update) {
         choice.fileName = reg.tryReadString(layout::kExtSet).value_or(L"");
-        return IniFile(choice.fileName).exists();
+        return isRegularFile(fullPathName(choice.fileName));
     }
     choice.fileName = reg.tryReadString(layout::kExpURLsFN).value_or(L"");
     return false;

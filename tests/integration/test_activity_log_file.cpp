@@ -13,7 +13,7 @@
 #include "base/Unique.h"
 #include "config/engine/ActivityLogFile.h"
 #include "helper/ActivityLog.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 #include "tests/helper/HelperFixture.h"
 
 using namespace gv;
@@ -33,7 +33,8 @@ class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = scratchFolder(L"gv_logfile_"); }
     void TearDown() override {
-        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log"}) DeleteFileW((dir_ + f).c_str());
+        for (const wchar_t* f : {L"\\new.log", L"\\old.log", L"\\bare.log", L"\\\xff4cog.log", L"\\log.log"})
+            DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
     std::wstring dir_;
@@ -45,7 +46,7 @@ TEST_F(LogFileTest, ANewFileGetsItsHeaderAndTheSharedRightsAnExistingOneStaysAsI
     granted.clear();
     const std::wstring made = dir_ + L"\\new.log";
     ASSERT_EQ(CreateLogFile(made, L"Kid", L"14.12.2026", &recordGrant), LogFileCreation::Created);
-    IniFile ini(made);
+    const IniDocument ini = readIniFile(made).document;
     EXPECT_EQ(ini.readString(L"Web sites activity for the user : Kid", L"StartDate"), L"14.12.2026");
     EXPECT_EQ(fileText(made), "[Web sites activity for the user : Kid]\r\nStartDate=14.12.2026\r\n");
     EXPECT_EQ(granted, std::vector<std::wstring>{made});
@@ -57,6 +58,17 @@ TEST_F(LogFileTest, ANewFileGetsItsHeaderAndTheSharedRightsAnExistingOneStaysAsI
     EXPECT_EQ(CreateLogFile(dir_ + L"\\no such folder\\x.log", L"Kid", L"1", &recordGrant), LogFileCreation::Failed);
     EXPECT_EQ(CreateLogFile(L"", L"Kid", L"1", &recordGrant), LogFileCreation::Failed);
     EXPECT_EQ(granted, std::vector<std::wstring>{made}) << "a file the program did not make is never opened to every user";
+}
+
+// The header goes into the file just made: an 8-bit form of the name would stand for another file
+// ("\xff4cog.log", with a fullwidth l, becomes "log.log" in the Western code page).
+TEST_F(LogFileTest, TheHeaderGoesIntoTheFileMadeNotIntoOneWhoseNameLooksAlike) {
+    const std::wstring made = dir_ + L"\\\xff4cog.log", alike = dir_ + L"\\log.log";
+    if (toAnsi(made) != toAnsi(alike)) GTEST_SKIP() << "the system code page gives the name no look-alike";
+    writeFile(alike, "kept\r\n");
+    ASSERT_EQ(CreateLogFile(made, L"Kid", L"14.12.2026", &recordGrant), LogFileCreation::Created);
+    EXPECT_EQ(fileText(alike), "kept\r\n");
+    EXPECT_EQ(fileText(made), "[Web sites activity for the user : Kid]\r\nStartDate=14.12.2026\r\n");
 }
 
 TEST_F(LogFileTest, AUserNameTheCodePageLacksIsWrittenAlikeInTheHeaderAndInTheLines) {

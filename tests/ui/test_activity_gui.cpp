@@ -16,7 +16,7 @@
 #include "config/ui/pages/TUserLogTab.h"
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
-#include "store/ini/IniFile.h"
+#include "store/ini/IniDocument.h"
 
 namespace gv::test {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(ActivityPageTest, ChoosingANewFileWithLoggingOnMakesItWithItsHeader) {
     const std::wstring log = dir_ + L"\\new.log";
     choose(log);
     EXPECT_EQ(lastFilter, L"All files(*.*)|*.*");
-    IniFile ini(log);
+    const IniDocument ini = readIniFile(log).document;
     EXPECT_FALSE(ini.readString(L"Web sites activity for the user : " + SelectedUser, L"StartDate").empty());
     EXPECT_EQ(fileText(log).find("[Web sites activity for the user : "), 0u);
     EXPECT_EQ(record().LogFile, log);

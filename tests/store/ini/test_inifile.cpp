@@ -1,5 +1,5 @@
-// The INI layer: value forms, full paths, the one-line writers and the reading rules of the
-// external settings file, against real files in a scratch folder.
+// The INI layer: value forms, the one-line writer and the reading rules of the external settings
+// file.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,34 +7,10 @@
 
 #include "base/Strings.h"
 #include "store/ini/IniDocument.h"
-#include "store/ini/IniFile.h"
 #include "store/ini/SettingsFile.h"
-#include "tests/TestFiles.h"
 
 using namespace gv;
 namespace sf = gv::settingsfile;
-
-namespace {
-
-class IniTest : public ::testing::Test {
-protected:
-    void SetUp() override { dir_ = test::scratchFolder(L"gv_ini_test_"); }
-    void TearDown() override {
-        for (const auto& f : files_) DeleteFileW(f.c_str());
-        RemoveDirectoryW(dir_.c_str());
-    }
-    // Writes `text` byte for byte (CR LF line ends as given) and returns the file's path.
-    std::wstring fixture(const std::wstring& name, const std::string& text) {
-        std::wstring path = dir_ + L"\\" + name;
-        test::writeFile(path, text);
-        files_.push_back(path);
-        return path;
-    }
-    std::wstring dir_;
-    std::vector<std::wstring> files_;
-};
-
-}  // namespace
 
 TEST(IniValueForm, IntegersParseStrictlyWithin32Bits) {
     struct Case {
@@ -83,63 +59,22 @@ TEST(IniValueForm, FlagsAndIntegersOfAFileFollowTheValueForms) {
     EXPECT_EQ(f.readString(L"G", L"Missing"), L"");
 }
 
-TEST_F(IniTest, ALongValueIsReadCutTo2047Characters) {
+TEST(IniValueForm, ALongValueIsReadCutTo2047Characters) {
     const std::string text = "[S]\r\nK=" + std::string(3000, 'v') + "\r\n";
-    EXPECT_EQ(IniFile(fixture(L"long.ini", text)).readString(L"S", L"K"), std::wstring(kIniValueChars, L'v'));
     EXPECT_EQ(IniDocument::parse(text).readString(L"S", L"K"), std::wstring(kIniValueChars, L'v'));
 }
 
-TEST_F(IniTest, ABareNameIsMadeAFullPathInTheCurrentFolder) {
-    wchar_t saved[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, saved);
-    ASSERT_TRUE(SetCurrentDirectoryW(dir_.c_str()));
-    IniFile f(L"bare.ini");
-    SetCurrentDirectoryW(saved);
-    const std::wstring expected = dir_ + L"\\bare.ini";
-    EXPECT_TRUE(equalsNoCase(f.path(), expected)) << toUtf8(f.path());
-    files_.push_back(expected);
-    ASSERT_TRUE(f.writeString(L"S", L"K", L"v"));
-    // The write went to the folder we were in, not to the Windows folder.
-    EXPECT_EQ(GetFileAttributesW(expected.c_str()) != INVALID_FILE_ATTRIBUTES, true);
-    EXPECT_TRUE(f.exists());
-}
-
-TEST_F(IniTest, ExistsMeansARegularFile) {
-    EXPECT_FALSE(IniFile(dir_).exists());  // a folder
-    EXPECT_FALSE(IniFile(dir_ + L"\\missing.ini").exists());
-    EXPECT_FALSE(IniFile(L"").exists());
-    EXPECT_TRUE(IniFile(fixture(L"there.ini", "")).exists());
-    EXPECT_EQ(IniFile(L"").readString(L"S", L"K", L"d"), L"d");
-}
-
-TEST_F(IniTest, TheWriterRefusesATextTheCodePageCannotHold) {
-    const std::wstring foreign = L"\x4e2d\x6587";
-    if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds the text";
-    const std::wstring path = fixture(L"foreign.ini", "[S]\r\nK=old\r\n");
-    IniFile f(path);
-    EXPECT_FALSE(f.writeString(L"S", L"K", foreign));
-    EXPECT_FALSE(f.writeString(foreign, L"K", L"v"));
-    EXPECT_FALSE(f.writeString(L"S", foreign, L"v"));
-    EXPECT_EQ(test::fileText(path), "[S]\r\nK=old\r\n");
-}
-
-TEST_F(IniTest, BothWritersKeepEveryTextOnItsLine) {
-    const std::wstring path = fixture(L"inject.ini", "");
-    IniFile f(path);
+TEST(IniValueForm, TheWriterKeepsEveryTextOnItsLine) {
     IniDocument doc;
-    ASSERT_TRUE(f.writeString(L"Group\r\n[URLsGroups]", L"Key", L"x\r\n[Evil]\r\nDisallow=1"));
-    ASSERT_TRUE(f.writeString(L"Plain", L"K", L"a\nb\rc"));
     doc.writeString(L"Group\r\n[URLsGroups]", L"Key", L"x\r\n[Evil]\r\nDisallow=1");
     doc.writeString(L"Plain", L"K", L"a\nb\rc");
-    for (const std::string& text : {test::fileText(path), doc.bytes()}) {
-        EXPECT_EQ(text.find("\n[Evil]"), std::string::npos) << text;
-        EXPECT_EQ(text.find("\n[URLsGroups]"), std::string::npos) << text;
-        const IniDocument read = IniDocument::parse(text);
-        EXPECT_EQ(read.readString(L"Plain", L"K"), L"a b c");
-        EXPECT_EQ(read.readString(L"Group  [URLsGroups]", L"Key"), L"x  [Evil]  Disallow=1");
-        EXPECT_TRUE(read.keyNames(L"Evil").empty());
-    }
-    EXPECT_EQ(f.readString(L"Plain", L"K"), L"a b c");
+    const std::string text = doc.bytes();
+    EXPECT_EQ(text.find("\n[Evil]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n[URLsGroups]"), std::string::npos) << text;
+    const IniDocument read = IniDocument::parse(text);
+    EXPECT_EQ(read.readString(L"Plain", L"K"), L"a b c");
+    EXPECT_EQ(read.readString(L"Group  [URLsGroups]", L"Key"), L"x  [Evil]  Disallow=1");
+    EXPECT_TRUE(read.keyNames(L"Evil").empty());
 }
 
 TEST(SettingsFileRules, NumberedListsCountKeysWhateverTheirNames) {
