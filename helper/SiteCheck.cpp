@@ -193,13 +193,18 @@ GroupVerdict judgeGroups(GroupSource& source, std::wstring_view url) {
 }
 
 bool InTimeWindow(const SYSTEMTIME& now, const GroupValues& g) noexcept {
+    const std::int64_t rawStart = weekMinute(g.StartDay, g.StartHour, g.StartMin);
+    const std::int64_t rawFinish = weekMinute(g.FinishDay, g.FinishHour, g.FinishMin);
+    // A window that finishes a whole week or more after it starts covers every moment (the
+    // default, Sun 00:00 to Sat 24:00, and the same with a finish minute past that, Sat 24:30).
+    if (rawFinish - rawStart >= kWeekMinutes) return true;
     // Sat 24:00 is Sun 00:00 (and Sat 24:60 is Sun 01:00): the time dialog offers hours to 24
     // and minutes to 60, so a start or finish just past the week's end is the same moment early
     // on Sunday. Sat 24:00 to Sun 00:00 is then one moment, and such a window always holds.
     const auto placed = [](std::int64_t m) { return m >= kWeekMinutes && m <= kWeekMinutes + 60 ? m - kWeekMinutes : m; };
     const std::int64_t at = weekMinute(now.wDayOfWeek, now.wHour, now.wMinute);
-    const std::int64_t start = placed(weekMinute(g.StartDay, g.StartHour, g.StartMin));
-    const std::int64_t finish = placed(weekMinute(g.FinishDay, g.FinishHour, g.FinishMin));
+    const std::int64_t start = placed(rawStart);
+    const std::int64_t finish = placed(rawFinish);
     if (finish > start) return start <= at && at <= finish;
     if (finish < start) return !(finish < at && at < start);
     return true;

@@ -136,6 +136,16 @@ TEST(TimeWindow, InclusiveBoundsWrapAndEqualEnds) {
         {"Sat 24:30 to Sat 20:00: Sat 21:00 outside", window(6, 24, 30, 6, 20, 0), at(6, 21, 0), false},
         {"Sat 24:30 to Sat 20:00: Wednesday inside", window(6, 24, 30, 6, 20, 0), at(3, 12, 0), true},
         {"Sat 24:60 is Sun 01:00", window(6, 24, 60, 0, 2, 0), at(0, 0, 59), false},
+        // A finish a whole week or more after the start: every moment, whatever Sat 24:xx maps to.
+        {"Sun 00:00 to Sat 24:30 holds on Wednesday", window(0, 0, 0, 6, 24, 30), at(3, 12, 0), true},
+        {"Sun 00:00 to Sat 24:30 holds on Saturday night", window(0, 0, 0, 6, 24, 30), at(6, 23, 59), true},
+        {"Sun 00:00 to Sat 24:60 holds on Sunday 01:01", window(0, 0, 0, 6, 24, 60), at(0, 1, 1), true},
+        {"Sun 00:30 to Sat 24:30 holds on Sunday 00:10", window(0, 0, 30, 6, 24, 30), at(0, 0, 10), true},
+        {"Sun 00:10 to Sat 24:30 holds on Sunday 00:40", window(0, 0, 10, 6, 24, 30), at(0, 0, 40), true},
+        // Less than a week: the stretch between finish and start stays outside.
+        {"Sun 01:00 to Sat 24:30: Sun 00:45 outside", window(0, 1, 0, 6, 24, 30), at(0, 0, 45), false},
+        {"Sun 01:00 to Sat 24:30: Sun 00:30 inside", window(0, 1, 0, 6, 24, 30), at(0, 0, 30), true},
+        {"Sun 01:00 to Sat 24:30: Wednesday inside", window(0, 1, 0, 6, 24, 30), at(3, 12, 0), true},
     };
     for (const auto& c : cases) EXPECT_EQ(InTimeWindow(c.now, c.w), c.inside) << c.name;
 }
