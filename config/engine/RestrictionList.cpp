@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "base/Strings.h"
 #include "config/engine/PageTables.h"
 #include "config/engine/TextFile.h"
 
@@ -102,7 +103,9 @@ std::vector<std::wstring> FillRestrictionList(const OptionTree& tree) {
 
 bool WriteRestrictionFile(const std::wstring& path, const std::wstring& dateText, const std::wstring& user,
                           const std::vector<std::wstring>& rows, std::wstring& error) {
-    std::vector<std::wstring> lines{dateText, L"List of Set restrictions for user " + user + L" :", L""};
+    // The date line is only read by a person: a character of the locale's date or time (an AM/PM
+    // marker in Korean or Greek, say) that the code page lacks may be lost, not the whole save.
+    std::vector<std::wstring> lines{fromAnsi(toAnsi(dateText)), L"List of Set restrictions for user " + user + L" :", L""};
     lines.insert(lines.end(), rows.begin(), rows.end());
     return WriteTextLines(path, lines, error);
 }

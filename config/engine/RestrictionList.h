@@ -30,9 +30,10 @@ std::vector<std::wstring> FillRestrictionList(const OptionTree& tree);
 
 // Writes `dateText`, "List of Set restrictions for user <user> :", an empty line and the rows to
 // `path` (8-bit text in the system's code page, CR LF after every line), replacing any file of
-// that name (WriteTextLines). False, with `error` naming the line, when a line has characters the
-// code page cannot hold (a user name, say: nothing is written), or naming the file when it cannot
-// be written (the file then left as the system left it).
+// that name (WriteTextLines). The date line is written as the code page best holds it (a
+// character it lacks becomes "?"). False, with `error` naming the line, when another line has
+// characters the code page cannot hold (a user name, say: nothing is written), or naming the file
+// when it cannot be written (the file then left as the system left it).
 [[nodiscard]] bool WriteRestrictionFile(const std::wstring& path, const std::wstring& dateText, const std::wstring& user,
                                         const std::vector<std::wstring>& rows, std::wstring& error);
 

@@ -150,6 +150,13 @@ TEST(RestrictionList, TheFileHoldsTheHeaderThenTheRowsWithCrLfAndReplacesAnOldFi
                              L" :' has characters that the system's code page can not hold !");
         EXPECT_EQ(test::fileText(path), "d\r\nList of Set restrictions for user .Default :\r\n\r\nA\\B\\Disable Tool Bar\r\nA\\C\\x \r\n");
     }
+    // The locale's date and time may hold what the code page lacks (a Korean afternoon marker in
+    // Hangul): that line loses it, and the list is saved all the same.
+    const std::wstring date = L"2026-12-14 \xc624\xd6c4 3:00:00";
+    if (!tryToAnsiExact(date)) {
+        ASSERT_TRUE(WriteRestrictionFile(path, date, L"bob", {L"A\\B\\Disable Tool Bar"}, error)) << error;
+        EXPECT_EQ(test::fileText(path), toAnsi(date) + "\r\nList of Set restrictions for user bob :\r\n\r\nA\\B\\Disable Tool Bar\r\n");
+    }
     DeleteFileW(path.c_str());
     const std::wstring nowhere = std::wstring(temp) + L"gv-no-such-folder\\list.txt";
     EXPECT_FALSE(WriteRestrictionFile(nowhere, L"d", L"bob", {}, error));
