@@ -79,9 +79,10 @@ std::wstring ExportStamp(const SYSTEMTIME& localTime);
 // as a copy in its folder that replaces it in one move, so a reader sees the old or the new file
 // whole. Any failure (a file there that cannot be read, a refused write, a node without its
 // record) leaves the file as it was and shows "Can not export data !" once; a text that the
-// system's code page cannot hold (a password included), and a group name that the file cannot
-// carry as that group (SettingsFileGroupNameProblem), refuse the export too, the message naming
-// it. An existing file keeps its security and attributes (replaceFileContent). Returns whether it
+// system's code page cannot hold (a password included), a group name that the file cannot
+// carry as that group (SettingsFileGroupNameProblem) and a site pattern that it cannot give back
+// as it is (SettingsFileSiteProblem), refuse the export too, the message naming it. An
+// existing file keeps its security and attributes (replaceFileContent). Returns whether it
 // succeeded.
 bool ExportSettings(const OptionTree& tree, const ExchangeChoice& choice);
 

@@ -238,6 +238,11 @@ bool exportWebSpy(const OptionTree& tree, const ExchangeChoice& choice, ExportFi
                 const std::wstring& pattern = r->URLs[j];
                 const auto entry = [&] { return L"The site " + QuotedName(pattern, L'"') + L" of the group " + QuotedName(name, L'"'); };
                 if (!fitsCodePage(pattern, entry, problem)) return false;
+                // Read back changed (cut, trimmed, unquoted), a pattern would match other sites.
+                if (auto why = SettingsFileSiteProblem(pattern, name)) {
+                    problem = std::move(*why);
+                    return false;
+                }
                 ini->writeString(urls, std::to_wstring(j), pattern);
             }
         }

@@ -7,6 +7,7 @@
 
 #include "base/Strings.h"
 #include "config/engine/Messages.h"
+#include "store/ini/IniDocument.h"
 #include "store/ini/SettingsFile.h"
 
 namespace gv {
@@ -31,17 +32,27 @@ bool isSettingsFileSection(std::wstring_view name) {
     return std::any_of(keys.begin(), keys.end(), [&](const KeyInfo& k) { return equalsNoCase(name, k.section); });
 }
 
+// What keeps the settings file from giving `value` back as it was written, as the end of a
+// sentence; nothing when it comes back whole. The readers trim a value, take one pair of enclosing
+// quote marks off it and cut it to kIniValueChars; the writer puts a blank for a line break, and
+// a NUL ends the text.
+std::optional<std::wstring> fileValueProblem(std::wstring_view value) {
+    if (trim(value).size() != value.size()) return L"it begins or ends with a blank";
+    if (value.size() > 1 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+        return L"it is enclosed in quote marks";
+    if (value.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring_view::npos) return L"it contains a line break";
+    if (value.size() > kIniValueChars) return L"it is longer than " + std::to_wstring(kIniValueChars) + L" characters";
+    return std::nullopt;
+}
+
 enum class NameUse { NewGroup, SettingsFile };
 
 // What is wrong with the name, as the end of a sentence ("it is empty"); nothing when it is fine.
-// One list of rules: the settings file is held to those that concern it.
+// One list of rules: the settings file is held to those that concern it. Every group's name goes
+// into the file as a value too, so a new group is held to those rules as well.
 std::optional<std::wstring> nameProblem(std::wstring_view name, const std::vector<std::wstring>& existing, NameUse use) {
     const bool forRegistry = use == NameUse::NewGroup;
     if (name.empty()) return L"it is empty";
-    if (trim(name).size() != name.size()) return L"it begins or ends with a blank";
-    // A value read from the file loses one pair of enclosing quote marks.
-    if (name.size() > 1 && (name.front() == L'"' || name.front() == L'\'') && name.back() == name.front())
-        return L"it is enclosed in quote marks";
     if (forRegistry) {
         if (name.find_first_of(std::wstring_view(L"\\[]\r\n\0", 6)) != std::wstring_view::npos)
             return L"it contains one of the characters \\ [ ] or a line break";
@@ -49,6 +60,7 @@ std::optional<std::wstring> nameProblem(std::wstring_view name, const std::vecto
     } else if (name.find_first_of(std::wstring_view(L"[]\r\n\0", 5)) != std::wstring_view::npos) {
         return L"it contains one of the characters [ ] or a line break";
     }
+    if (auto why = fileValueProblem(name)) return why;
     for (const auto& e : existing)
         if (equalsNoCase(e, name)) return L"the group " + e + L" has the same name";
     if (isSettingsFileSection(name) || endsWithNoCase(name, settingsfile::kUrlsSectionSuffix))
@@ -75,6 +87,13 @@ std::optional<std::wstring> GroupNameProblem(std::wstring_view name, const std::
 std::optional<std::wstring> SettingsFileGroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& others) {
     if (auto why = nameProblem(name, others, NameUse::SettingsFile))
         return L"The group name " + QuotedName(name, L'"') + L" can not be used in the settings file: " + *why + L" !";
+    return std::nullopt;
+}
+
+std::optional<std::wstring> SettingsFileSiteProblem(std::wstring_view site, std::wstring_view group) {
+    if (auto why = fileValueProblem(site))
+        return L"The site " + QuotedName(site, L'"') + L" of the group " + QuotedName(group, L'"') +
+               L" can not be used in the settings file: " + *why + L" !";
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // Web Spy group names and passwords: the order in which the registry hands out the groups (which
-// decides what the browser helper enforces), the names a group may take, and the passwords.
+// decides what the browser helper enforces), the names a group may take, the names and site
+// patterns the settings file can carry, and the passwords.
 #pragma once
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ std::optional<std::wstring> GroupNameProblem(std::wstring_view name, const std::
 // quoted value without its quote marks, matches section names without regard to case and keeps
 // the group list and each group's sites in sections of their own.
 std::optional<std::wstring> SettingsFileGroupNameProblem(std::wstring_view name, const std::vector<std::wstring>& others);
+
+// Why the external settings file cannot carry the site pattern `site` of the group `group` so that
+// every reader reads it back as it is, as a sentence naming both (each cut as QuotedName cuts
+// it); nothing when it can. The rules of the file's values that group names follow too: no blank
+// at either end, no pair of enclosing quote marks, no line break, and at most kIniValueChars
+// characters, the most a reader takes (a pattern cut shorter matches more sites).
+std::optional<std::wstring> SettingsFileSiteProblem(std::wstring_view site, std::wstring_view group);
 
 // Why a group password cannot be stored, as the sentence shown to the administrator; nothing when
 // it can. The registry and the settings file keep it scrambled as 8-bit text in the system's code

@@ -522,6 +522,46 @@ TEST_F(ExchangeTest, AGroupNameTheFileCannotCarryRefusesTheExport) {
     }
 }
 
+// A site pattern that the file would give back changed (cut to the readers' 2,047 characters,
+// trimmed, its quote marks taken off) would match other sites, and more of them when cut: the
+// export refuses it, names it (cut for the message) and its group, and writes nothing. Patterns
+// at those limits travel whole.
+TEST_F(ExchangeTest, ASitePatternTheFileCannotGiveBackRefusesTheExport) {
+    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
+    struct Case {
+        std::wstring pattern;
+        const wchar_t* why;
+    } cases[] = {
+        {std::wstring(kIniValueChars + 1, L's'), L"it is longer than 2047 characters"},
+        {std::wstring(16383, L's'), L"it is longer than 2047 characters"},
+        {L"'games.example'", L"it is enclosed in quote marks"},
+        {L"\"games.example\"", L"it is enclosed in quote marks"},
+        {L" games.example", L"it begins or ends with a blank"},
+        {L"games.example\t", L"it begins or ends with a blank"},
+        {L"games\r\n.example", L"it contains a line break"},
+    };
+    for (const auto& c : cases) {
+        OptionTree tree;
+        LoadAll(tree);
+        fillRecords(tree);
+        WebSpyNode(tree)->child(0).dataAs<TSpyInfo>()->URLs[1] = c.pattern;
+        writeFile(file_, before);
+        messages_.messages.clear();
+        EXPECT_FALSE(ExportSettings(tree, choice()));
+        ASSERT_EQ(messages_.messages.size(), 1u);
+        EXPECT_EQ(messages_.messages[0], std::wstring(kCannotExportMsg) + L"\r\n\r\nThe site " + QuotedName(c.pattern, L'"') +
+                                             L" of the group \"Alpha\" can not be used in the settings file: " + c.why + L" !");
+        EXPECT_LT(messages_.messages[0].size(), 400u);
+        EXPECT_EQ(fileText(file_), before);
+        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+    }
+    const std::vector<std::wstring> whole = {std::wstring(kIniValueChars, L's'), L"'games.example\"", L"'", L"a b", L"\"x"};
+    fillRecords(tree_);
+    WebSpyNode(tree_)->child(0).dataAs<TSpyInfo>()->URLs = whole;
+    ASSERT_TRUE(ExportSettings(tree_, choice({kBoxWebSpy})));
+    EXPECT_EQ(sf::readGroupPatterns(readIniFile(file_).document, L"Alpha"), whole);
+}
+
 // Names close to those: the file carries them, and every one comes back as the group it was.
 TEST_F(ExchangeTest, GroupNamesNearTheFilesOwnTravelWhole) {
     const std::vector<std::wstring> names = {L"URLs", L"Log User 2", L"Kids_URLs2", L"'", L"a \"b\"", L"x=y", L";x",
