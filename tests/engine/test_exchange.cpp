@@ -102,6 +102,23 @@ protected:
         log.InActive = true;
         log.InActiveTime = 17;
     }
+    // The export of the filled records, changed by `spoil`, is refused with "Can not export data !"
+    // and `problem`, and leaves the file as it was with no copy beside it.
+    void expectRefusedExport(const std::function<void(OptionTree&)>& spoil, const std::wstring& problem) {
+        SCOPED_TRACE(toUtf8(problem.substr(0, 200)));
+        const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
+        OptionTree tree;
+        LoadAll(tree);
+        fillRecords(tree);
+        spoil(tree);
+        writeFile(file_, before);
+        messages_.messages.clear();
+        EXPECT_FALSE(ExportSettings(tree, choice()));
+        ASSERT_EQ(messages_.messages.size(), 1u);
+        EXPECT_EQ(messages_.messages[0], std::wstring(kCannotExportMsg) + L"\r\n\r\n" + problem);
+        EXPECT_EQ(fileText(file_), before);
+        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+    }
     std::wstring dir_, file_;
     OptionTree tree_;
 };
@@ -446,7 +463,6 @@ TEST_F(ExchangeTest, AnUpdateFromAFileThatCannotBeReadLeavesTheRegistryAsItWas) 
 TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
     const std::wstring foreign = L"\u4E2D\u6587";
     if (tryToAnsiExact(foreign)) GTEST_SKIP() << "the system code page holds every character";
-    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
     const auto alpha = [](OptionTree& t) -> TSpyInfo& { return *WebSpyNode(t)->child(0).dataAs<TSpyInfo>(); };
     struct Case {
         std::function<void(OptionTree&)> spoil;
@@ -463,20 +479,7 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
         // Stored as "??", it would be opened by every password of that length.
         {[&](OptionTree& t) { alpha(t).Password = foreign; }, L"The password of the group \"Alpha\""},
     };
-    for (const auto& c : cases) {
-        OptionTree tree;
-        LoadAll(tree);
-        fillRecords(tree);
-        c.spoil(tree);
-        writeFile(file_, before);
-        messages_.messages.clear();
-        EXPECT_FALSE(ExportSettings(tree, choice()));
-        ASSERT_EQ(messages_.messages.size(), 1u);
-        EXPECT_EQ(messages_.messages[0].rfind(kCannotExportMsg, 0), 0u);
-        EXPECT_NE(messages_.messages[0].find(c.named), std::wstring::npos) << toUtf8(messages_.messages[0]);
-        EXPECT_EQ(fileText(file_), before);
-        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
-    }
+    for (const auto& c : cases) expectRefusedExport(c.spoil, c.named + L" has characters that the system's code page can not hold !");
     // What the code page holds is written as it stands.
     const std::wstring accented = L"caf\u00e9.example";
     if (tryToAnsiExact(accented)) {
@@ -491,7 +494,6 @@ TEST_F(ExchangeTest, AnEntryTheCodePageCannotHoldRefusesTheExport) {
 // section, another group's sites, a trimmed or unquoted name) would change what every reader
 // enforces: the export refuses it, names it, and writes nothing.
 TEST_F(ExchangeTest, AGroupNameTheFileCannotCarryRefusesTheExport) {
-    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
     struct Case {
         std::wstring name;
         const wchar_t* why;
@@ -506,20 +508,9 @@ TEST_F(ExchangeTest, AGroupNameTheFileCannotCarryRefusesTheExport) {
         {L"a]b", L"it contains one of the characters [ ] or a line break"},
         {L"a\r\nb", L"it contains one of the characters [ ] or a line break"},
     };
-    for (const auto& c : cases) {
-        OptionTree tree;
-        LoadAll(tree);
-        fillRecords(tree);
-        AddGroupNode(tree, c.name, NewDefaultSpyInfo());
-        writeFile(file_, before);
-        messages_.messages.clear();
-        EXPECT_FALSE(ExportSettings(tree, choice()));
-        ASSERT_EQ(messages_.messages.size(), 1u);
-        EXPECT_EQ(messages_.messages[0], std::wstring(kCannotExportMsg) + L"\r\n\r\nThe group name \"" + c.name +
-                                             L"\" can not be used in the settings file: " + c.why + L" !");
-        EXPECT_EQ(fileText(file_), before);
-        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
-    }
+    for (const auto& c : cases)
+        expectRefusedExport([&](OptionTree& t) { AddGroupNode(t, c.name, NewDefaultSpyInfo()); },
+                            L"The group name \"" + c.name + L"\" can not be used in the settings file: " + c.why + L" !");
 }
 
 // A site pattern that the file would give back changed (cut to the readers' 2,047 characters,
@@ -527,7 +518,6 @@ TEST_F(ExchangeTest, AGroupNameTheFileCannotCarryRefusesTheExport) {
 // export refuses it, names it (cut for the message) and its group, and writes nothing. Patterns
 // at those limits travel whole.
 TEST_F(ExchangeTest, ASitePatternTheFileCannotGiveBackRefusesTheExport) {
-    const std::string before = "[UpdateDate]\r\nDateTime=old stamp\r\n[URLsGroups]\r\n0=Old\r\n";
     struct Case {
         std::wstring pattern;
         const wchar_t* why;
@@ -541,19 +531,10 @@ TEST_F(ExchangeTest, ASitePatternTheFileCannotGiveBackRefusesTheExport) {
         {L"games\r\n.example", L"it contains a line break"},
     };
     for (const auto& c : cases) {
-        OptionTree tree;
-        LoadAll(tree);
-        fillRecords(tree);
-        WebSpyNode(tree)->child(0).dataAs<TSpyInfo>()->URLs[1] = c.pattern;
-        writeFile(file_, before);
-        messages_.messages.clear();
-        EXPECT_FALSE(ExportSettings(tree, choice()));
-        ASSERT_EQ(messages_.messages.size(), 1u);
-        EXPECT_EQ(messages_.messages[0], std::wstring(kCannotExportMsg) + L"\r\n\r\nThe site " + QuotedName(c.pattern, L'"') +
-                                             L" of the group \"Alpha\" can not be used in the settings file: " + c.why + L" !");
-        EXPECT_LT(messages_.messages[0].size(), 400u);
-        EXPECT_EQ(fileText(file_), before);
-        EXPECT_EQ(folderFiles(), std::vector<std::wstring>{L"shared.ini"});
+        const std::wstring named = QuotedName(c.pattern, L'"');
+        EXPECT_LT(named.size(), 200u) << "cut for the message";
+        expectRefusedExport([&](OptionTree& t) { WebSpyNode(t)->child(0).dataAs<TSpyInfo>()->URLs[1] = c.pattern; },
+                            L"The site " + named + L" of the group \"Alpha\" can not be used in the settings file: " + c.why + L" !");
     }
     const std::vector<std::wstring> whole = {std::wstring(kIniValueChars, L's'), L"'games.example\"", L"'", L"a b", L"\"x"};
     fillRecords(tree_);
