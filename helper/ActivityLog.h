@@ -18,7 +18,9 @@ std::wstring FormatLogLine(std::wstring_view user, std::wstring_view url, const 
 
 // Appends `line` and CR LF to `fileName` (8-bit), creating the file without header when it is
 // missing. One open for appending, an exclusive lock over the file, one write, close: several
-// browser processes appending at once lose no line. False when the line could not be written.
+// browser processes appending at once lose no line. The lock is tried for about a second
+// (kHelperLockWaitMs); a log that another program keeps locked longer loses the line. False when
+// the line could not be written.
 [[nodiscard]] bool AppendLogText(const std::wstring& fileName, std::wstring_view line);
 
 // FormatLogLine at the current local time, then AppendLogText.

@@ -1,14 +1,33 @@
 // The activity log's whole-file lock and the locked read and rewrite.
 #include "store/LogFileLock.h"
 
+#include <algorithm>
+
 #include "base/Files.h"
 #include "base/Unique.h"
 
 namespace gv {
 
-LogFileLock::LogFileLock(HANDLE file) noexcept : file_(file) {
-    OVERLAPPED whole{};
-    held_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != FALSE;
+LogFileLock::LogFileLock(HANDLE file, DWORD waitMs) noexcept : file_(file) {
+    // A lock asked for with waiting waits with no limit; so it is asked for without, and again
+    // after pauses that grow to a twentieth of a second: a writer of a line keeps it for
+    // microseconds, and the first pauses find it free again at once.
+    constexpr DWORD kLongestPause = 50;
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    for (DWORD pause = 1;; pause = std::min(2 * pause, kLongestPause)) {
+        OVERLAPPED whole{};
+        if (LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+            held_ = true;
+            return;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION) return;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) {
+            inUse_ = true;
+            return;
+        }
+        Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, deadline - now)));
+    }
 }
 
 LogFileLock::~LogFileLock() {
@@ -44,7 +63,8 @@ std::optional<std::uint64_t> sizeOf(HANDLE file) {
 
 }  // namespace
 
-std::optional<LockedTail> readLockedTail(const std::wstring& fileName, std::uint64_t maxBytes) {
+std::optional<LockedTail> readLockedTail(const std::wstring& fileName, std::uint64_t maxBytes, bool& inUse) {
+    inUse = false;
     // Read access alone cannot take an exclusive lock on every system; ask for write data too
     // and fall back to reading without the lock.
     UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
@@ -52,7 +72,9 @@ std::optional<LockedTail> readLockedTail(const std::wstring& fileName, std::uint
     if (!file)
         file.reset(CreateFileW(fileName.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
-    LogFileLock lock(file.get());
+    LogFileLock lock(file.get(), kViewerLockWaitMs);
+    inUse = lock.inUse();
+    if (inUse) return std::nullopt;
     const auto size = sizeOf(file.get());
     if (!size) return std::nullopt;
     LockedTail tail;
@@ -82,7 +104,8 @@ SpliceResult spliceLockedFile(const std::wstring& fileName, std::uint64_t from, 
     }
     // Rewritten only once the lock is held: a line being appended finishes first, and one
     // appended after the caller read the file lies beyond `to` and is kept.
-    LogFileLock lock(file.get());
+    LogFileLock lock(file.get(), kViewerLockWaitMs);
+    if (lock.inUse()) return SpliceResult::InUse;
     const auto size = sizeOf(file.get());
     if (!size) return SpliceResult::Failed;
     if (*size < to || to < from || to - from < expected.size()) return SpliceResult::Changed;
@@ -102,7 +125,8 @@ CreateResult createLockedFile(const std::wstring& fileName, std::string_view byt
     UniqueFile file(CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return GetLastError() == ERROR_FILE_EXISTS ? CreateResult::Existed : CreateResult::Failed;
-    LogFileLock lock(file.get());
+    LogFileLock lock(file.get(), kViewerLockWaitMs);
+    if (lock.inUse()) return CreateResult::InUse;
     const auto size = sizeOf(file.get());
     if (!size || !seek(file.get(), *size) || !writeAll(file.get(), bytes)) return CreateResult::Failed;
     at = *size;

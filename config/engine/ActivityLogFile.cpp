@@ -88,7 +88,7 @@ std::optional<std::string> LogBytesFromText(std::wstring_view text) {
 
 bool LogFileView::load(const std::wstring& path, std::uint64_t shownBytes) {
     path_ = path;
-    auto tail = readLockedTail(path, shownBytes);
+    auto tail = readLockedTail(path, shownBytes, inUse_);
     read_ = tail.has_value();
     head_ = read_ ? tail->from : 0;
     shown_ = read_ ? std::move(tail->bytes) : std::string();
@@ -120,6 +120,7 @@ LogFileView::SaveResult LogFileView::save(std::wstring_view text, bool wholeLog)
         case CreateResult::Created: break;
         case CreateResult::Existed: return SaveResult::Unread;
         case CreateResult::Failed: return SaveResult::Failed;
+        case CreateResult::InUse: return SaveResult::InUse;
         }
     } else {
         // The shown part must still be where it was read; what follows it now came later and stays.
@@ -127,6 +128,7 @@ LogFileView::SaveResult LogFileView::save(std::wstring_view text, bool wholeLog)
         case SpliceResult::Done: break;
         case SpliceResult::Changed: return SaveResult::Changed;
         case SpliceResult::Failed: return SaveResult::Failed;
+        case SpliceResult::InUse: return SaveResult::InUse;
         }
     }
     read_ = true;

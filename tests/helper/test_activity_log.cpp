@@ -1,5 +1,5 @@
-// The activity log line and its append: text of a line, creation without header, and appends of
-// several processes at once that lose nothing.
+// The activity log line and its append: text of a line, creation without header, appends of
+// several processes at once that lose nothing, and a log that another program keeps locked.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "HelperFixture.h"
+#include "base/DateText.h"
 #include "base/Strings.h"
 #include "helper/ActivityLog.h"
+#include "helper/SiteCheck.h"
+#include "tests/LogLockHolder.h"
 
 using namespace gv;
 using namespace gv::test;
@@ -108,6 +111,31 @@ TEST_F(ActivityLogTest, AppendsCreateTheFileWithoutHeaderAndRecreateIt) {
     EXPECT_EQ(fileText(log), "A,3\r\n");
     EXPECT_FALSE(AppendLogText(L"", L"lost"));
     EXPECT_FALSE(AppendLogText(dir_, L"lost")) << "a folder is no log file";
+}
+
+// Any handle to the log can lock it, and the log is open to every user: a lock that another
+// program keeps costs the line (about a second of trying), never the check.
+TEST_F(ActivityLogTest, ALogThatAnotherProgramKeepsLockedCostsTheLineNotTheCheck) {
+    const std::wstring log = file(L"locked.log");
+    const std::string before = "KID,http://before.example/,1.1.2026,10:00:00\r\n";
+    writeFile(log, before);
+    setNumber(L"", L"LogUser", 1);
+    setText(L"", L"LogFile", log);
+    setGroup(L"Games", {{L"Disallow", 1}}, {L"games"});
+    FakeWindow w;
+    {
+        HeldLogLock holder(log);
+        ASSERT_TRUE(holder.held());
+        EXPECT_TRUE(IsUrlBlocked(w, L"http://games.example/")) << "a listed site is still blocked";
+        EXPECT_TRUE(holder.stillHeld()) << "the check came back while the other program kept the lock";
+    }
+    EXPECT_EQ(fileText(log), before) << "no line, nor a part of one";
+
+    // Free again: the next check writes its line whole.
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://games.example/"));
+    const std::string text = fileText(log);
+    EXPECT_EQ(text.rfind(before + "ALICE,http://games.example/,", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with("\r\n")) << text;
 }
 
 TEST_F(ActivityLogTest, SeveralProcessesAppendingAtOnceLoseNoLine) {

@@ -17,6 +17,7 @@
 #include "config/ui/pages/WebSpyPagesRes.h"
 #include "platform/FileDialogs.h"
 #include "store/ini/IniDocument.h"
+#include "tests/LogLockHolder.h"
 
 namespace gv::test {
 namespace {
@@ -390,6 +391,46 @@ TEST_F(ActivityPageTest, SaveRefusesWhatWouldLoseTextAndStaysPossible) {
                                          L"\" has characters that the system's code page can not hold !|View the Log File");
     EXPECT_TRUE(saveStays);
     EXPECT_TRUE(fileText(log) == bytes) << "nothing written";
+}
+
+// Another program keeps the log locked: the viewer waits a few seconds, says so and changes
+// nothing; the typed text stays for a later Save.
+TEST_F(ActivityPageTest, TheViewerSaysALogLockedByAnotherProgramIsInUseAndChangesNothing) {
+    const std::wstring log = dir_ + L"\\other.log";
+    const std::string bytes = "KID,http://a.example/,1.1.2026,10:00:00\r\n";
+    writeFile(log, bytes);
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+    constexpr wchar_t kInUse[] = L"The log file is in use by another program !";
+    {
+        HeldLogLock holder(log);
+        ASSERT_TRUE(holder.held());
+        inViewer([&](HWND dlg) { press(dlg, IDCANCEL); });
+    }
+    ASSERT_EQ(messages.captioned.size(), 1u);
+    EXPECT_EQ(messages.captioned[0], kInUse + (L"|" + log));
+    EXPECT_EQ(fileText(log), bytes);
+
+    messages.yesNo = {true, true};
+    std::wstring kept;
+    bool saveStays = false;
+    inViewer([&](HWND dlg) {
+        {
+            HeldLogLock holder(log);
+            EXPECT_TRUE(holder.held());
+            typeAtEnd(dlg, L"note\r\n");
+            press(dlg, IDOK);
+        }
+        kept = windowText(GetDlgItem(dlg, IDC_LOGMEMO));
+        saveStays = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        EXPECT_EQ(fileText(log), bytes) << "nothing written";
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    ASSERT_EQ(messages.captioned.size(), 2u);
+    EXPECT_EQ(messages.captioned[1], kInUse + std::wstring(L"|View the Log File"));
+    EXPECT_EQ(kept, fromAnsi(bytes) + L"note\r\n");
+    EXPECT_TRUE(saveStays);
+    EXPECT_EQ(fileText(log), bytes + "note\r\n") << "saved once the lock was free";
 }
 
 TEST_F(ActivityPageTest, TheViewerShowsTheEndOfALongLogAndSaveKeepsTheRest) {

@@ -22,6 +22,8 @@ constexpr wchar_t kChanged[] =
 constexpr wchar_t kUnread[] =
     L"The log file could not be read when the viewer opened it: it is not saved, so that nothing of it is lost ! Close the "
     L"viewer and open the log again.";
+// Another program keeps the log locked: the viewer waited a few seconds for it, at open or at Save.
+constexpr wchar_t kInUse[] = L"The log file is in use by another program !";
 
 FormPlacement placement() {
     return FormPlacement(Application::programFolder() + kPlacementFileName, L"mainwin", L"logfrm\\");
@@ -51,7 +53,7 @@ void Tlogfrm::LoadLogFile(const std::wstring& fileName) {
     if (view_.load(fileName)) {
         shown = view_.text();
     } else {
-        CurrentMessages().showCaptioned(L"Error in the log file !", fileName);
+        CurrentMessages().showCaptioned(view_.inUse() ? kInUse : L"Error in the log file !", fileName);
         shown = L"Gatevane log file\r\n";
     }
     SetDlgItemTextW(hwnd(), IDC_LOGMEMO, shown.c_str());
@@ -96,6 +98,7 @@ void Tlogfrm::OKBtnClick() {
                                         kCaption);
         return;
     case LogFileView::SaveResult::Failed: CurrentMessages().showCaptioned(L"The log file can not be saved !", kCaption); return;
+    case LogFileView::SaveResult::InUse: CurrentMessages().showCaptioned(kInUse, kCaption); return;
     }
     cleared_ = false;
     showHiddenNote();
