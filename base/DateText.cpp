@@ -11,4 +11,19 @@ std::wstring LocaleDateTimeText(const SYSTEMTIME& t) {
     return std::wstring(date) + L" " + time;
 }
 
+// LOCALE_SYSTEM_DEFAULT alone still takes the user's own formats when his locale is the system's
+// (as it mostly is); LOCALE_NOUSEROVERRIDE leaves them out. (Wine 8 honours the pair; its
+// GetDateFormatEx does not take LOCALE_NAME_SYSTEM_DEFAULT.)
+std::wstring MachineShortDate(const SYSTEMTIME& t) {
+    wchar_t date[128];
+    const int n = GetDateFormatW(LOCALE_SYSTEM_DEFAULT, DATE_SHORTDATE | LOCALE_NOUSEROVERRIDE, &t, nullptr, date, 128);
+    return n > 0 ? std::wstring(date, static_cast<std::size_t>(n - 1)) : std::wstring();
+}
+
+std::wstring MachineLongTime(const SYSTEMTIME& t) {
+    wchar_t time[128];
+    const int n = GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, LOCALE_NOUSEROVERRIDE, &t, nullptr, time, 128);
+    return n > 0 ? std::wstring(time, static_cast<std::size_t>(n - 1)) : std::wstring();
+}
+
 }  // namespace gv

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/DateText.h"
 #include "base/Files.h"
 #include "base/Strings.h"
 #include "base/Unique.h"
@@ -49,9 +50,7 @@ LogFileCreation CreateLogFile(const std::wstring& path, std::wstring_view user, 
 std::wstring ShortDateToday() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    wchar_t buf[128];
-    const int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, buf, 128);
-    return n > 0 ? std::wstring(buf, static_cast<std::size_t>(n - 1)) : std::wstring();
+    return MachineShortDate(now);
 }
 
 namespace {

@@ -44,10 +44,7 @@ TEST(ActivityLogLine, UserUrlDateAndTimeFromOneMoment) {
     t.wHour = 23;
     t.wMinute = 59;
     t.wSecond = 58;
-    wchar_t date[64], time[64];
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, time, 64);
-    const std::wstring tail = std::wstring(L",") + date + L"," + time;
+    const std::wstring tail = L"," + MachineShortDate(t) + L"," + MachineLongTime(t);
 
     EXPECT_EQ(FormatLogLine(L"ALICE", L"http://a.example/x?q=1,2", t), L"ALICE,http://a.example/x?q=1,2" + tail)
         << "a comma in the URL is written unchanged";
