@@ -33,7 +33,10 @@ public:
 };
 
 // The groups under HKEY_CURRENT_USER\Software\Gatevane\Groups, in the registry's enumeration
-// order; every key is opened with create. No groups when the Groups key does not open.
+// order at the source's creation. The Groups key is opened with create (or for reading where the
+// user may only read it); the group keys and their site lists are only read, never created, and a
+// group whose key is gone by the time it is read is skipped. No groups when the Groups key does
+// not open.
 std::unique_ptr<GroupSource> registryGroups();
 // The groups of an external settings file, by the file's reading rules. `file` must outlive the
 // source.

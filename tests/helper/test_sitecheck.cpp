@@ -202,12 +202,58 @@ TEST_F(SiteCheckTest, RegistryGroupsWithDefaultsAndEmptySiteLists) {
     EXPECT_FALSE(IsUrlBlocked(w, L"http://bare.example/"));
     EXPECT_TRUE(IsUrlBlocked(w, L"http://other.example/"));
 
-    setNumber(L"NoList", L"Disallow", 0);  // a group with no URLs subkey gets an empty one
+    setNumber(L"NoList", L"Disallow", 0);  // a group with no URLs subkey has no sites
     setNumber(L"NoList", L"inTheList", 0);
     EXPECT_FALSE(IsUrlBlocked(w, L"http://other.example/")) << "no match: the last group, not in force, decides";
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, keyPath(L"NoList\\URLs"))) << "the check only reads";
+}
+
+// The program's save drops a group by deleting its site list and then its key, while browsers of
+// the user check navigations. A group listed by a check and gone before the check opens it is no
+// group at all: brought back empty, it would be the last group and decide every unlisted site.
+TEST_F(SiteCheckTest, AGroupDeletedAfterTheListingIsSkippedAndNotBroughtBack) {
+    setGroup(L"A Homework only", {{L"Disallow", 1}, {L"inTheList", 0}}, {L"school"});
+    setGroup(L"B Dropped", {{L"Disallow", 1}}, {L"games"});
+    auto groups = registryGroups();
     Registry reg;
     reg.setRootKey(HKEY_CURRENT_USER);
-    EXPECT_TRUE(reg.keyExists(keyPath(L"NoList\\URLs")));
+    ASSERT_TRUE(reg.deleteKey(keyPath(L"B Dropped")));
+    EXPECT_TRUE(judgeGroups(*groups, L"http://news.example/").block) << "the allow list is the last group again";
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, keyPath(L"B Dropped")));
+}
+
+TEST_F(SiteCheckTest, ChecksDuringSavesThatDropAGroupNeverBringItBack) {
+    setGroup(L"A Homework only", {{L"Disallow", 1}, {L"inTheList", 0}}, {L"school"});
+    struct Browser {
+        std::atomic<bool> stop{false};
+        std::atomic<unsigned> checks{0};
+        std::thread thread{[this] {
+            FakeWindow w;
+            while (!stop) {
+                IsUrlBlocked(w, L"http://news.example/");
+                ++checks;
+            }
+        }};
+        ~Browser() {
+            stop = true;
+            thread.join();
+        }
+        // Returns once the check running now, if any, has ended.
+        void waitForTheRunningCheck() const {
+            const unsigned seen = checks;
+            while (checks < seen + 2) std::this_thread::yield();
+        }
+    } browser;
+    Registry reg;
+    reg.setRootKey(HKEY_CURRENT_USER);
+    int left = 0;
+    for (int save = 0; save < 300; ++save) {
+        setGroup(L"B Dropped", {{L"Disallow", 1}}, {L"games"});
+        (void)reg.deleteKey(keyPath(L"B Dropped"));  // a refused delete is a group left behind too
+        browser.waitForTheRunningCheck();
+        if (keyExists(HKEY_CURRENT_USER, keyPath(L"B Dropped"))) ++left;
+    }
+    EXPECT_EQ(left, 0) << "saves that left the dropped group behind";
 }
 
 // An administrator makes the user's Groups key read-only for the user, so the user cannot delete
