@@ -184,8 +184,11 @@ public:
     bool held() const noexcept { return held_; }
 
 private:
-    // Another window only holds it for a registry read, a process start and a write.
-    static constexpr DWORD kWaitMs = 10000;
+    // Asked for only to start an update. Another window holds it for a registry read, a process
+    // start and a write; any program of the user may hold it as long as it likes, and the wait
+    // holds up the browser's thread, so a lock not free by then means no update at this
+    // navigation (a later one tries again).
+    static constexpr DWORD kWaitMs = 300;
     UniqueHandle mutex_;
     bool held_ = false;
 };
@@ -279,13 +282,19 @@ bool ApplyGroupControls(bool block, const GroupValues& group) {
 bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName) {
     const std::wstring stamp = settingsfile::readStamp(file);
     if (stamp.empty()) return false;
-    UpdateLock lock(userName);
-    if (!lock.held()) return false;
     Registry reg;
     reg.setRootKey(HKEY_CURRENT_USER);
     const bool open = openUserKeyToRead(reg, layout::kGroupsKey);
-    const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
-    if (stamp == seen || unrecordedStamps().contains(userName, stamp)) return false;
+    const auto started = [&] {
+        const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
+        return stamp == seen || unrecordedStamps().contains(userName, stamp);
+    };
+    // Nearly every navigation has nothing to update: it never asks for the lock.
+    if (started()) return false;
+    UpdateLock lock(userName);
+    if (!lock.held()) return false;
+    // Read again under the lock: another window may have started this stamp's update meanwhile.
+    if (started()) return false;
     // Nothing started: the stamp stays unrecorded, so a later navigation tries again.
     if (!isRegularFile(appPath) || !launchProgram(appPath, L"/UPDATE")) return false;
     if (!open || !reg.writeString(layout::kUpdateDate, stamp)) unrecordedStamps().add(userName, stamp);

@@ -90,8 +90,9 @@ bool ApplyGroupControls(bool block, const settingsfile::GroupValues& group);
 // user's recorded UpdateDate, start `appPath` with "/UPDATE" (only when it names an existing
 // file) and, once it was started, record the stamp; nothing started leaves the stamp unrecorded
 // for a later navigation to try again. A stamp that cannot be recorded (the user may only read the
-// Groups key) starts the program once in this process. Serialized per user by a named mutex.
-// Returns whether an update was started.
+// Groups key) starts the program once in this process. The start is serialized per user by a
+// named mutex, asked for only once the stamps differ and waited for briefly: when another holds
+// it, this navigation starts nothing. Returns whether an update was started.
 bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName);
 
 // The whole check of one navigation: activity step, then the groups of the chosen source.
