@@ -23,6 +23,35 @@ namespace {
 
 using settingsfile::GroupValues;
 
+// A key that a save deleted: gone from its parent, or deleted under a handle opened before.
+bool keyGone(LONG error) noexcept { return error == ERROR_FILE_NOT_FOUND || error == ERROR_KEY_DELETED; }
+
+// One group of the user's Groups key; nothing when its key is gone. The save of the configuration
+// program deletes a dropped group while browsers check navigations, so the group and its site
+// list are opened for reading only: a create would bring the group back, empty, and as the last
+// group it would then decide every site that no group lists. A key that does not open for
+// another reason (the user may not read it) gives a group with the defaults.
+std::optional<SiteGroup> tryReadRegistryGroup(const std::wstring& path) {
+    SiteGroup group;
+    Registry key(KEY_READ);
+    key.setRootKey(HKEY_CURRENT_USER);
+    if (!key.openKeyReadOnly(path)) {
+        if (keyGone(key.lastError())) return std::nullopt;
+        return group;
+    }
+    group.values = readGroupValues(key);
+    Registry sites(KEY_READ);
+    sites.setRootKey(HKEY_CURRENT_USER);
+    if (sites.openKeyReadOnly(path + L"\\" + layout::kUrlsSubkey)) {
+        group.patterns = sites.valueNames();
+    } else if (!key.tryKeyState() && keyGone(key.lastError())) {
+        // The save deletes the site list first, then the key: the values were read while the
+        // group was going, or after (the defaults).
+        return std::nullopt;
+    }
+    return group;
+}
+
 class RegistryGroups final : public GroupSource {
 public:
     RegistryGroups() {
@@ -30,18 +59,15 @@ public:
         if (openUserKeyToRead(groups_, layout::kGroupsKey)) names_ = groups_.keyNames();
     }
     bool next(SiteGroup& group) override {
-        if (index_ >= names_.size()) return false;
-        const std::wstring& name = names_[index_++];
-        group = SiteGroup{};
-        Registry reg;
-        reg.setRootKey(HKEY_CURRENT_USER);
-        const std::wstring path = std::wstring(L"\\") + layout::kGroupsKey + L"\\" + name;
-        if (openUserKeyToRead(reg, path)) {
-            group.values = readGroupValues(reg);
-            // Opened with create: a group without site list gets an empty one.
-            if (openUserKeyToRead(reg, layout::kUrlsSubkey)) group.patterns = reg.valueNames();
+        while (index_ < names_.size()) {
+            const std::wstring& name = names_[index_++];
+            const std::wstring path = std::wstring(L"\\") + layout::kGroupsKey + L"\\" + name;
+            if (std::optional<SiteGroup> read = tryReadRegistryGroup(path)) {
+                group = std::move(*read);
+                return true;
+            }
         }
-        return true;
+        return false;
     }
 
 private:
@@ -158,8 +184,11 @@ public:
     bool held() const noexcept { return held_; }
 
 private:
-    // Another window only holds it for a registry read, a process start and a write.
-    static constexpr DWORD kWaitMs = 10000;
+    // Asked for only to start an update. Another window holds it for a registry read, a process
+    // start and a write; any program of the user may hold it as long as it likes, and the wait
+    // holds up the browser's thread, so a lock not free by then means no update at this
+    // navigation (a later one tries again).
+    static constexpr DWORD kWaitMs = 300;
     UniqueHandle mutex_;
     bool held_ = false;
 };
@@ -253,13 +282,19 @@ bool ApplyGroupControls(bool block, const GroupValues& group) {
 bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName) {
     const std::wstring stamp = settingsfile::readStamp(file);
     if (stamp.empty()) return false;
-    UpdateLock lock(userName);
-    if (!lock.held()) return false;
     Registry reg;
     reg.setRootKey(HKEY_CURRENT_USER);
     const bool open = openUserKeyToRead(reg, layout::kGroupsKey);
-    const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
-    if (stamp == seen || unrecordedStamps().contains(userName, stamp)) return false;
+    const auto started = [&] {
+        const std::wstring seen = open ? reg.tryReadString(layout::kUpdateDate).value_or(L"") : L"";
+        return stamp == seen || unrecordedStamps().contains(userName, stamp);
+    };
+    // Nearly every navigation has nothing to update: it never asks for the lock.
+    if (started()) return false;
+    UpdateLock lock(userName);
+    if (!lock.held()) return false;
+    // Read again under the lock: another window may have started this stamp's update meanwhile.
+    if (started()) return false;
     // Nothing started: the stamp stays unrecorded, so a later navigation tries again.
     if (!isRegularFile(appPath) || !launchProgram(appPath, L"/UPDATE")) return false;
     if (!open || !reg.writeString(layout::kUpdateDate, stamp)) unrecordedStamps().add(userName, stamp);

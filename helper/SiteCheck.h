@@ -33,7 +33,10 @@ public:
 };
 
 // The groups under HKEY_CURRENT_USER\Software\Gatevane\Groups, in the registry's enumeration
-// order; every key is opened with create. No groups when the Groups key does not open.
+// order at the source's creation. The Groups key is opened with create (or for reading where the
+// user may only read it); the group keys and their site lists are only read, never created, and a
+// group whose key is gone by the time it is read is skipped. No groups when the Groups key does
+// not open.
 std::unique_ptr<GroupSource> registryGroups();
 // The groups of an external settings file, by the file's reading rules. `file` must outlive the
 // source.
@@ -87,8 +90,9 @@ bool ApplyGroupControls(bool block, const settingsfile::GroupValues& group);
 // user's recorded UpdateDate, start `appPath` with "/UPDATE" (only when it names an existing
 // file) and, once it was started, record the stamp; nothing started leaves the stamp unrecorded
 // for a later navigation to try again. A stamp that cannot be recorded (the user may only read the
-// Groups key) starts the program once in this process. Serialized per user by a named mutex.
-// Returns whether an update was started.
+// Groups key) starts the program once in this process. The start is serialized per user by a
+// named mutex, asked for only once the stamps differ and waited for briefly: when another holds
+// it, this navigation starts nothing. Returns whether an update was started.
 bool RunUpdateStep(const IniDocument& file, const std::wstring& appPath, const std::wstring& userName);
 
 // The whole check of one navigation: activity step, then the groups of the chosen source.

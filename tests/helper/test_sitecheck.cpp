@@ -14,6 +14,8 @@
 #include "helper/SiteCheck.h"
 #include "store/services/PasswordScrambling.h"
 
+#include <winternl.h>
+
 using namespace gv;
 using namespace gv::test;
 using settingsfile::GroupValues;
@@ -52,6 +54,47 @@ public:
 
 private:
     CheckServices saved_;
+};
+
+// A named mutex owned by a thread of its own until destruction, as another program of the user
+// holds it. Meanwhile the thread notes whether anyone else has the mutex open: its handle count
+// then rises above the owner's one handle.
+class HeldMutex {
+public:
+    explicit HeldMutex(std::wstring name) : name_(std::move(name)) {
+        thread_ = std::thread([this] { run(); });
+        WaitForSingleObject(ready_.get(), INFINITE);
+    }
+    ~HeldMutex() {
+        SetEvent(done_.get());
+        thread_.join();
+    }
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+    bool owned() const { return owned_; }
+    bool openedElsewhere() const { return openedElsewhere_; }
+
+private:
+    void run() {
+        UniqueHandle mutex(CreateMutexW(nullptr, TRUE, name_.c_str()));
+        owned_ = mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+        SetEvent(ready_.get());
+        while (WaitForSingleObject(done_.get(), 1) == WAIT_TIMEOUT)
+            if (owned_ && handleCount(mutex.get()) > 1) openedElsewhere_ = true;
+        if (owned_) ReleaseMutex(mutex.get());
+    }
+    static ULONG handleCount(HANDLE h) {
+        PUBLIC_OBJECT_BASIC_INFORMATION info{};
+        if (!NT_SUCCESS(NtQueryObject(h, ObjectBasicInformation, &info, sizeof info, nullptr))) return 0;
+        return info.HandleCount;
+    }
+
+    std::wstring name_;
+    UniqueHandle ready_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    UniqueHandle done_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> owned_{false};
+    std::atomic<bool> openedElsewhere_{false};
+    std::thread thread_;
 };
 
 }  // namespace
@@ -202,12 +245,58 @@ TEST_F(SiteCheckTest, RegistryGroupsWithDefaultsAndEmptySiteLists) {
     EXPECT_FALSE(IsUrlBlocked(w, L"http://bare.example/"));
     EXPECT_TRUE(IsUrlBlocked(w, L"http://other.example/"));
 
-    setNumber(L"NoList", L"Disallow", 0);  // a group with no URLs subkey gets an empty one
+    setNumber(L"NoList", L"Disallow", 0);  // a group with no URLs subkey has no sites
     setNumber(L"NoList", L"inTheList", 0);
     EXPECT_FALSE(IsUrlBlocked(w, L"http://other.example/")) << "no match: the last group, not in force, decides";
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, keyPath(L"NoList\\URLs"))) << "the check only reads";
+}
+
+// The program's save drops a group by deleting its site list and then its key, while browsers of
+// the user check navigations. A group listed by a check and gone before the check opens it is no
+// group at all: brought back empty, it would be the last group and decide every unlisted site.
+TEST_F(SiteCheckTest, AGroupDeletedAfterTheListingIsSkippedAndNotBroughtBack) {
+    setGroup(L"A Homework only", {{L"Disallow", 1}, {L"inTheList", 0}}, {L"school"});
+    setGroup(L"B Dropped", {{L"Disallow", 1}}, {L"games"});
+    auto groups = registryGroups();
     Registry reg;
     reg.setRootKey(HKEY_CURRENT_USER);
-    EXPECT_TRUE(reg.keyExists(keyPath(L"NoList\\URLs")));
+    ASSERT_TRUE(reg.deleteKey(keyPath(L"B Dropped")));
+    EXPECT_TRUE(judgeGroups(*groups, L"http://news.example/").block) << "the allow list is the last group again";
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, keyPath(L"B Dropped")));
+}
+
+TEST_F(SiteCheckTest, ChecksDuringSavesThatDropAGroupNeverBringItBack) {
+    setGroup(L"A Homework only", {{L"Disallow", 1}, {L"inTheList", 0}}, {L"school"});
+    struct Browser {
+        std::atomic<bool> stop{false};
+        std::atomic<unsigned> checks{0};
+        std::thread thread{[this] {
+            FakeWindow w;
+            while (!stop) {
+                IsUrlBlocked(w, L"http://news.example/");
+                ++checks;
+            }
+        }};
+        ~Browser() {
+            stop = true;
+            thread.join();
+        }
+        // Returns once the check running now, if any, has ended.
+        void waitForTheRunningCheck() const {
+            const unsigned seen = checks;
+            while (checks < seen + 2) std::this_thread::yield();
+        }
+    } browser;
+    Registry reg;
+    reg.setRootKey(HKEY_CURRENT_USER);
+    int left = 0;
+    for (int save = 0; save < 300; ++save) {
+        setGroup(L"B Dropped", {{L"Disallow", 1}}, {L"games"});
+        (void)reg.deleteKey(keyPath(L"B Dropped"));  // a refused delete is a group left behind too
+        browser.waitForTheRunningCheck();
+        if (keyExists(HKEY_CURRENT_USER, keyPath(L"B Dropped"))) ++left;
+    }
+    EXPECT_EQ(left, 0) << "saves that left the dropped group behind";
 }
 
 // An administrator makes the user's Groups key read-only for the user, so the user cannot delete
@@ -417,4 +506,48 @@ TEST_F(SiteCheckTest, WindowsSeeingTheSameNewStampAtOnceStartOneUpdate) {
     for (int i = 0; i < 4; ++i) windows.emplace_back([&] { RunUpdateStep(readIniFile(ini).document, program, L"ALICE"); });
     for (auto& t : windows) t.join();
     EXPECT_EQ(launches, 1);
+}
+
+// Another program of the same user holds the update lock for as long as it likes. A navigation
+// with nothing to update never asks for the lock; one with a new stamp goes on without the update,
+// and the first navigation after the lock is free starts it.
+TEST_F(SiteCheckTest, AHeldUpdateLockHoldsUpNoNavigation) {
+    const std::wstring ini = file(L"held.ini");
+    const std::wstring program = file(L"gatevane.exe");
+    writeFile(program, "stub");
+    const auto writeStamped = [&](const std::string& stamp) {
+        writeFile(ini, "[UpdateDate]\r\nDateTime=" + stamp +
+                           "\r\n[URLsGroups]\r\n0=Kids\r\n[Kids]\r\nDisallow=1\r\n[Kids_URLs]\r\n0=casino\r\n");
+    };
+    writeStamped("seen");
+    setText(L"", L"UpdateDate", L"seen");
+    int launches = 0;
+    ServicesScope scope({nullptr, nullptr, [&](const std::wstring&, const std::wstring&) {
+                             ++launches;
+                             return true;
+                         }});
+    // The lock is named after the user and open to the whole session: a name of this process's own.
+    const std::wstring user = L"HELD" + std::to_wstring(GetCurrentProcessId());
+    helperState().updateValues([&](THelperValues& v) {
+        v.ExtSetFile = ini;
+        v.UseExtSet = true;
+        v.AppPath = program;
+        v.CurrentUser = user;
+    });
+    FakeWindow w;
+    {
+        HeldMutex held(L"Local\\Gatevane.Update." + user);
+        ASSERT_TRUE(held.owned());
+        EXPECT_TRUE(IsUrlBlocked(w, L"http://casino.example/"));
+        EXPECT_FALSE(IsUrlBlocked(w, L"http://news.example/"));
+        EXPECT_FALSE(held.openedElsewhere()) << "nothing to update, yet the check asked for the lock";
+
+        writeStamped("new");
+        EXPECT_TRUE(IsUrlBlocked(w, L"http://casino.example/")) << "the check goes on without the update";
+        EXPECT_EQ(launches, 0);
+        EXPECT_EQ(readText(L"", L"UpdateDate"), L"seen");
+    }
+    EXPECT_TRUE(IsUrlBlocked(w, L"http://casino.example/"));
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(readText(L"", L"UpdateDate"), L"new");
 }
