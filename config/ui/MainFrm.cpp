@@ -258,6 +258,10 @@ void TMainFrm::nodeDeleting(TreeNode& node) {
 bool TMainFrm::isNT() { return hooks.isNT ? hooks.isNT() : IsWindowsNT(); }
 bool TMainFrm::isAdministrator() { return hooks.isAdministrator ? hooks.isAdministrator() : IsAdministrator(); }
 void TMainFrm::showMessage(const std::wstring& text) { CurrentMessages().showMessage(text); }
+std::wstring TMainFrm::unreadableSettingsMessage() {
+    if (!SettingsStore || SettingsStore->loadError() == ERROR_SUCCESS) return {};
+    return UnreadableSettingsText(SettingsStore->FileName(), SettingsStore->loadError());
+}
 void TMainFrm::clearModified() { Modified = false; }
 bool TMainFrm::checkAdminPassword() { return hooks.checkAdminPassword ? hooks.checkAdminPassword() : CheckAdminPassword(); }
 
