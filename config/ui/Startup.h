@@ -66,8 +66,10 @@ struct StartupResult {
 // `error`.
 StartupResult RunStartup(StartupSteps& steps, StartMode mode);
 
-// Entry of the user box to select at start-up: the first whose name, cut before its first ".",
-// equals `selectedUser` without regard to case (the whole name when it has no "."); -1 when none.
+// Entry of the user box to select at start-up where the list has no entry of the running user's own
+// profile (RunningUserEntry, which is selected when there is one): the first whose name, cut before
+// its first ".", equals `selectedUser` without regard to case (the whole name when it has no ".");
+// -1 when none.
 int InitialUserEntry(const std::vector<std::wstring>& names, const std::wstring& selectedUser);
 
 // Facts of the running system.
