@@ -269,11 +269,15 @@ TEST(UserMachineFacts, StartUpOnThisMachine) {
     InitUserContext();
     EXPECT_FALSE(CurrentUser.empty());
     EXPECT_EQ(CurrentUser, upperCase(CurrentUser));
-    EXPECT_EQ(SelectedUser, CurrentUser);
+    EXPECT_EQ(CurrentUserSid.rfind(L"S-1-5-", 0), 0u) << toUtf8(CurrentUserSid);
+    // Wine keeps no ntuser.dat in the profile folder, so there the list has no entry of its own.
+    const TUserInfo* mine = RunningUserEntry();
+    EXPECT_EQ(SelectedUser, mine ? mine->UserName : CurrentUser);
     ASSERT_FALSE(UserInfos.empty());
     EXPECT_TRUE(UserInfos.back().HiveFile.empty());
     for (size_t i = 0; i + 1 < UserInfos.size(); ++i) EXPECT_TRUE(machineUserPlatform().fileExists(UserInfos[i].HiveFile));
     UserInfos.clear();
     CurrentUser.clear();
+    CurrentUserSid.clear();
     SelectedUser.clear();
 }
