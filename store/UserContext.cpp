@@ -11,6 +11,7 @@ namespace gv {
 Registry Reg;
 std::vector<TUserInfo> UserInfos;
 std::wstring CurrentUser;
+std::wstring CurrentUserSid;
 std::wstring SelectedUser;
 
 namespace {
@@ -48,6 +49,20 @@ std::wstring GetCurrentUserName() {
     return upperCase(buf);
 }
 
+const TUserInfo* RunningUserEntry() {
+    if (CurrentUserSid.empty()) return nullptr;
+    for (const auto& u : UserInfos)
+        if (equalsNoCase(u.KeyName, CurrentUserSid)) return &u;
+    return nullptr;
+}
+
+bool IsRunningUser(std::wstring_view userName) {
+    // Windows names a second profile of one user name "<name>.<domain or machine>", so neither the
+    // running user's entry nor another account's is known by its name alone.
+    if (const TUserInfo* mine = RunningUserEntry()) return equalsNoCase(userName, mine->UserName);
+    return equalsNoCase(userName, CurrentUser);
+}
+
 bool OpenUserKey(std::wstring_view path) {
     Reg.closeKey();
     bool opened = false;
@@ -57,7 +72,7 @@ bool OpenUserKey(std::wstring_view path) {
         Reg.setRootKey(HKEY_USERS);
         opened = Reg.openKey(std::wstring(kDefaultUser) + L"\\" + std::wstring(path), true);
     }
-    if (equalsNoCase(SelectedUser, CurrentUser)) {
+    if (IsRunningUser(SelectedUser)) {
         Reg.setRootKey(HKEY_CURRENT_USER);
         opened = Reg.openKey(L"\\" + std::wstring(path), true);
     } else if (SelectedUser != kDefaultUser) {
@@ -68,7 +83,7 @@ bool OpenUserKey(std::wstring_view path) {
 }
 
 UserKeyPath UserKeyPathFor(std::wstring_view path) {
-    if (equalsNoCase(SelectedUser, CurrentUser)) return {HKEY_CURRENT_USER, std::wstring(path)};
+    if (IsRunningUser(SelectedUser)) return {HKEY_CURRENT_USER, std::wstring(path)};
     if (SelectedUser == kDefaultUser) return {HKEY_USERS, std::wstring(kDefaultUser) + L"\\" + std::wstring(path)};
     return {HKEY_USERS, KeyForUser(SelectedUser) + L"\\" + std::wstring(path)};
 }
@@ -81,8 +96,11 @@ std::wstring KeyForUser(std::wstring_view userName) {
 void InitUserContext() {
     CurrentUser = GetCurrentUserName();
     if (CurrentUser.empty()) CurrentUser = kDefaultUser;
+    const UserPlatform& p = userPlatform();
+    CurrentUserSid = p.currentUserSid ? p.currentUserSid() : std::wstring();
     SelectedUser = CurrentUser;
     BuildUserInfos();
+    if (const TUserInfo* mine = RunningUserEntry()) SelectedUser = mine->UserName;
 }
 
 void BuildUserInfos() {
@@ -136,7 +154,7 @@ void Add9xProfile(const std::wstring& profileName) {
 }
 
 bool LoadUserHive(const std::wstring& userName) {
-    if (equalsNoCase(userName, CurrentUser) || userName == kDefaultUser) return true;
+    if (IsRunningUser(userName) || userName == kDefaultUser) return true;
     try {
         const UserPlatform& p = userPlatform();
         const TUserInfo* u = findUser(userName);

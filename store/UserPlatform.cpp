@@ -1,15 +1,40 @@
 // The real machine's facts for the user list and hive loading.
 #include "store/UserPlatform.h"
 
+#include <sddl.h>
+
+#include <vector>
+
 #include "base/Files.h"
+#include "base/Unique.h"
 #include "store/Privileges.h"
 
 namespace gv {
+
+namespace {
+
+std::wstring processUserSid() {
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0) return {};
+    // DWORD-sized elements keep the TOKEN_USER inside aligned.
+    std::vector<DWORD> buffer((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
+    UniqueLocal owned(text);
+    return text;
+}
+
+}  // namespace
 
 UserPlatform machineUserPlatform() {
     UserPlatform p;
     // The high bit of GetVersion is set on the 9x family only.
     p.isNT = (GetVersion() & 0x80000000u) == 0;
+    p.currentUserSid = &processUserSid;
     p.environment = [](const std::wstring& name) -> std::optional<std::wstring> {
         DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
         if (size == 0) return std::nullopt;

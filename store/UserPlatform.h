@@ -16,6 +16,9 @@ struct UserPlatform {
     HKEY profileRoot = HKEY_LOCAL_MACHINE;
     std::wstring ntProfileList = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
     std::wstring profileList9x = L"Software\\Microsoft\\Windows\\CurrentVersion\\ProfileList";
+    // The security identifier of the process token's user in text form ("S-1-5-21-..."), which
+    // names that user's ProfileList subkey; empty when it cannot be read (no SIDs on the 9x family).
+    std::function<std::wstring()> currentUserSid;
     // Environment variable of the process; nullopt when it is not set.
     std::function<std::optional<std::wstring>(const std::wstring& name)> environment;
     // True for an existing file (a folder does not count).

@@ -258,6 +258,10 @@ void TMainFrm::nodeDeleting(TreeNode& node) {
 bool TMainFrm::isNT() { return hooks.isNT ? hooks.isNT() : IsWindowsNT(); }
 bool TMainFrm::isAdministrator() { return hooks.isAdministrator ? hooks.isAdministrator() : IsAdministrator(); }
 void TMainFrm::showMessage(const std::wstring& text) { CurrentMessages().showMessage(text); }
+std::wstring TMainFrm::unreadableSettingsMessage() {
+    if (!SettingsStore || SettingsStore->loadError() == ERROR_SUCCESS) return {};
+    return UnreadableSettingsText(SettingsStore->FileName(), SettingsStore->loadError());
+}
 void TMainFrm::clearModified() { Modified = false; }
 bool TMainFrm::checkAdminPassword() { return hooks.checkAdminPassword ? hooks.checkAdminPassword() : CheckAdminPassword(); }
 
@@ -321,7 +325,10 @@ void TMainFrm::fillUserBox() {
         SendMessageW(userBox_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u.UserName.c_str()));
         names.push_back(u.UserName);
     }
-    SendMessageW(userBox_, CB_SETCURSEL, static_cast<WPARAM>(InitialUserEntry(names, SelectedUser)), 0);
+    // The running user's own profile entry when the list has one; the name rule otherwise.
+    const TUserInfo* mine = RunningUserEntry();
+    const int index = mine ? static_cast<int>(mine - UserInfos.data()) : InitialUserEntry(names, SelectedUser);
+    SendMessageW(userBox_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void TMainFrm::showUserInBox(const std::wstring& userName) {

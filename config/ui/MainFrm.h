@@ -100,6 +100,7 @@ private:
     bool isNT() override;
     bool isAdministrator() override;
     void showMessage(const std::wstring& text) override;
+    std::wstring unreadableSettingsMessage() override;
     void clearModified() override;
     bool checkAdminPassword() override;
     void buildUsers() override;

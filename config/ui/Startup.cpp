@@ -17,6 +17,14 @@ StartMode ModeFromArgument(std::wstring_view arg) noexcept {
     return StartMode::Interactive;
 }
 
+std::wstring UnreadableSettingsText(const std::wstring& fileName, unsigned long error) {
+    // A sharing violation at the open, a lock violation at the read: a backup tool, a scanner or
+    // any user's program has the file open (the program's folder is readable by every user).
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return L"The file \"" + fileName + L"\" is in use by another program !";
+    return L"The file \"" + fileName + L"\" can not be read !";
+}
+
 namespace {
 
 std::wstring describe(const std::exception_ptr& e) {
@@ -44,6 +52,12 @@ StartupResult RunStartup(StartupSteps& steps, StartMode mode) {
         if (steps.isNT() && !steps.isAdministrator()) {
             steps.showMessage(kNoRightsText);
             return ended(0);
+        }
+        // An empty store reads as "no password": one whose file could not be read must not open
+        // the program, nor run a mode, on that reading.
+        if (const std::wstring unreadable = steps.unreadableSettingsMessage(); !unreadable.empty()) {
+            steps.showMessage(unreadable);
+            return ended(1);
         }
         steps.clearModified();
         if (!steps.checkAdminPassword()) return ended(0);

@@ -14,6 +14,11 @@ StartMode ModeFromArgument(std::wstring_view firstArgument) noexcept;
 
 inline constexpr wchar_t kNoRightsText[] = L"You must have got administrator rights to run this application !";
 
+// The message that stops the start when the program's settings file is there but cannot be read
+// (`error` is the Win32 code of the failed open or read): it names the file, and says that another
+// program holds it when that is why.
+std::wstring UnreadableSettingsText(const std::wstring& fileName, unsigned long error);
+
 // The steps of the sequence, in the order RunStartup calls them.
 class StartupSteps {
 public:
@@ -21,6 +26,9 @@ public:
     virtual bool isNT() = 0;
     virtual bool isAdministrator() = 0;
     virtual void showMessage(const std::wstring& text) = 0;
+    // The message that stops the start when the settings store exists but could not be read, so
+    // its password is unknown; empty when it was read (or was missing and made anew).
+    virtual std::wstring unreadableSettingsMessage() = 0;
     // Modified := false.
     virtual void clearModified() = 0;
     // The administrator password prompt; true when the program may go on.
@@ -51,13 +59,17 @@ struct StartupResult {
 };
 
 // Runs the sequence. Refusals (no rights, wrong password) end the program with exit code 0.
-// An error in the rights or password check ends the program too (with exit code 1): it never
-// opens the program. Any later error ends a mode with exit code 1; an interactive start then
-// still shows the window, with the error in `error`.
+// A settings store that could not be read ends it with its message and exit code 1, before the
+// password is asked for and before any mode runs. An error in the rights, store or password check
+// ends the program too (with exit code 1): it never opens the program. Any later error ends a
+// mode with exit code 1; an interactive start then still shows the window, with the error in
+// `error`.
 StartupResult RunStartup(StartupSteps& steps, StartMode mode);
 
-// Entry of the user box to select at start-up: the first whose name, cut before its first ".",
-// equals `selectedUser` without regard to case (the whole name when it has no "."); -1 when none.
+// Entry of the user box to select at start-up where the list has no entry of the running user's own
+// profile (RunningUserEntry, which is selected when there is one): the first whose name, cut before
+// its first ".", equals `selectedUser` without regard to case (the whole name when it has no ".");
+// -1 when none.
 int InitialUserEntry(const std::vector<std::wstring>& names, const std::wstring& selectedUser);
 
 // Facts of the running system.

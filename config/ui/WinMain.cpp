@@ -65,6 +65,7 @@ int run() {
     SettingsStore.reset();
     UserInfos.clear();
     CurrentUser.clear();
+    CurrentUserSid.clear();
     SelectedUser.clear();
     return code;
 }

@@ -132,7 +132,14 @@ void TEncriptor::LoadFile() {
     loadError_ = ERROR_SUCCESS;
     auto content = tryReadFile(fileName_, lastError_);
     if (!content && (lastError_ == ERROR_FILE_NOT_FOUND || lastError_ == ERROR_PATH_NOT_FOUND)) {
-        if (createNewFile(fileName_, markerLine(), lastError_)) content = tryReadFile(fileName_, lastError_);
+        // Only a missing file is made. One that appeared in between (CREATE_NEW refuses it) is read
+        // as any other; a folder that refuses the new file leaves the store empty, as no file is
+        // there to lose.
+        const bool created = createNewFile(fileName_, markerLine(), lastError_);
+        if (created || lastError_ == ERROR_FILE_EXISTS || lastError_ == ERROR_ALREADY_EXISTS) {
+            content = tryReadFile(fileName_, lastError_);
+            if (!content) loadError_ = lastError_;
+        }
     } else if (!content) {
         // Locked or unreadable: its entries are unknown, so it must not be saved over.
         loadError_ = lastError_;

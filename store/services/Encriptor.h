@@ -91,6 +91,11 @@ public:
     const std::vector<std::wstring>& List() const noexcept { return list_; }
     // Win32 code of the last failed load or save (ERROR_SUCCESS when none failed).
     unsigned long lastError() const noexcept { return lastError_; }
+    // Why the file was there but could not be read at creation (ERROR_SHARING_VIOLATION or
+    // ERROR_LOCK_VIOLATION while another program holds it, ERROR_ACCESS_DENIED, ERROR_FILE_TOO_LARGE
+    // over kFileLimit, ...); ERROR_SUCCESS when it was read, or was missing. Such a store holds no
+    // entries, though the file may hold a password.
+    unsigned long loadError() const noexcept { return loadError_; }
 
     // The on-disk forms, exposed for tests and tools. `text` is the 8-bit list text.
     static std::string scramble(std::string_view text);

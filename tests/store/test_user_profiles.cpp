@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/Strings.h"
+#include "base/Unique.h"
 #include "store/UserContext.h"
 
 using namespace gv;
@@ -171,6 +172,80 @@ TEST_P(UserProfiles, BuildsTheList) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, UserProfiles, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The running user's own profile entry is told by the process token's SID, not by its folder name:
+// Windows names a second profile of one user name "<name>.<domain or machine>". That entry alone is
+// selected at start and means HKEY_CURRENT_USER; any other, whatever its name, is loaded from its
+// own hive.
+class RunningUser : public UserProfiles {
+protected:
+    void TearDown() override {
+        Reg.closeKey();
+        for (const wchar_t* sid : {kSidA, kSidB}) deleteKeyTree(HKEY_USERS, sid);
+        SelectedUser.clear();
+        CurrentUserSid.clear();
+        UserProfiles::TearDown();
+    }
+    static constexpr wchar_t kSidA[] = L"S-1-5-21-4343-4343-4343-1001";
+    static constexpr wchar_t kSidB[] = L"S-1-5-21-4343-4343-4343-1002";
+};
+
+TEST_F(RunningUser, TheEntryOfTheRunningUsersSidIsSelectedAndMeansTheCurrentUsersKeys) {
+    const std::wstring me = lowerCase(GetCurrentUserName());
+    ASSERT_FALSE(me.empty());
+    struct Row {
+        const char* name;
+        std::wstring folderA, folderB;  // of kSidA and kSidB, listed in that order
+        const wchar_t* runningSid;
+        std::wstring mine, other;  // the running user's entry and another account's
+        const wchar_t* otherSid;
+    };
+    const Row rows[] = {
+        {"another account's suffixed folder listed first", me + L".other", me, kSidB, me, me + L".other", kSidA},
+        {"the running user's folder has a suffix, a local account the plain name", me + L".corp", me, kSidA,
+         me + L".corp", me, kSidB},
+    };
+    const std::wstring path = L"Software\\GatevaneTestUsers\\Probe";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring pathA = L"C:\\Users\\" + row.folderA, pathB = L"D:\\Users\\" + row.folderB;
+        ASSERT_EQ(deleteKeyTree(HKEY_CURRENT_USER, kFixture), ERROR_SUCCESS);
+        install(Case{"", true, {{kSidA, pathA.c_str()}, {kSidB, pathB.c_str()}}, {pathA + L"\\ntuser.dat", pathB + L"\\ntuser.dat"}, L"", {}});
+        userPlatform().currentUserSid = [sid = std::wstring(row.runningSid)] { return sid; };
+        std::vector<std::wstring> loaded;
+        userPlatform().loadHive = [&loaded](HKEY root, const std::wstring& key, const std::wstring&) -> LONG {
+            loaded.push_back(key);
+            UniqueHKey hive;
+            return RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, hive.put(), nullptr);
+        };
+        userPlatform().messageBox = [](const std::wstring& text, const std::wstring&, UINT) { ADD_FAILURE() << toUtf8(text); };
+
+        InitUserContext();
+        ASSERT_EQ(UserInfos.size(), 3u);
+        EXPECT_EQ(SelectedUser, row.mine);
+        const TUserInfo* mine = RunningUserEntry();
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->UserName, row.mine);
+        EXPECT_TRUE(IsRunningUser(row.mine));
+        EXPECT_FALSE(IsRunningUser(row.other));
+        EXPECT_EQ(UserKeyPathFor(path).root, HKEY_CURRENT_USER);
+
+        ASSERT_TRUE(SelectUser(row.other));
+        EXPECT_EQ(loaded, std::vector<std::wstring>{row.otherSid}) << "the other account's own hive";
+        const UserKeyPath other = UserKeyPathFor(path);
+        EXPECT_EQ(other.root, HKEY_USERS);
+        EXPECT_EQ(other.path, std::wstring(row.otherSid) + L"\\" + path);
+        ASSERT_TRUE(OpenUserKey(path));
+        EXPECT_EQ(Reg.rootKey(), HKEY_USERS);
+
+        loaded.clear();
+        ASSERT_TRUE(SelectUser(row.mine));
+        EXPECT_TRUE(loaded.empty());
+        EXPECT_EQ(UserKeyPathFor(path).root, HKEY_CURRENT_USER);
+        Reg.closeKey();
+        deleteKeyTree(HKEY_USERS, row.otherSid);
+    }
+}
+
 TEST(UserMachineFacts, EnvironmentAndFileExistence) {
     UserPlatform m = machineUserPlatform();
     ASSERT_TRUE(SetEnvironmentVariableW(L"GV_TEST_PROFILE_DRIVE", L"Q:"));
@@ -194,11 +269,15 @@ TEST(UserMachineFacts, StartUpOnThisMachine) {
     InitUserContext();
     EXPECT_FALSE(CurrentUser.empty());
     EXPECT_EQ(CurrentUser, upperCase(CurrentUser));
-    EXPECT_EQ(SelectedUser, CurrentUser);
+    EXPECT_EQ(CurrentUserSid.rfind(L"S-1-5-", 0), 0u) << toUtf8(CurrentUserSid);
+    // Wine keeps no ntuser.dat in the profile folder, so there the list has no entry of its own.
+    const TUserInfo* mine = RunningUserEntry();
+    EXPECT_EQ(SelectedUser, mine ? mine->UserName : CurrentUser);
     ASSERT_FALSE(UserInfos.empty());
     EXPECT_TRUE(UserInfos.back().HiveFile.empty());
     for (size_t i = 0; i + 1 < UserInfos.size(); ++i) EXPECT_TRUE(machineUserPlatform().fileExists(UserInfos[i].HiveFile));
     UserInfos.clear();
     CurrentUser.clear();
+    CurrentUserSid.clear();
     SelectedUser.clear();
 }

@@ -17,6 +17,7 @@
 
 #include "TestPages.h"
 #include "UiTestSupport.h"
+#include "base/Strings.h"
 #include "config/engine/SettingsEngine.h"
 #include "config/ui/MainFrm.h"
 #include "config/ui/Program.h"
@@ -134,6 +135,7 @@ protected:
         globals.reset();
         Reg.closeKey();
         removeScratchUsers();
+        CurrentUserSid.clear();
         Modified = false;
     }
 
@@ -445,6 +447,23 @@ TEST_F(MainFrmTest, CancelShowsTheStartUpEntryAgainWhenItCarriesAProfileSuffix) 
     EXPECT_EQ(SelectedUser, CurrentUser);
     EXPECT_EQ(frm->userBoxIndex(), 1) << "the entry shown before the pick, not an empty box";
     EXPECT_TRUE(Modified);
+}
+
+TEST_F(MainFrmTest, TheRunningUsersOwnProfileEntryIsSelectedAtStartWhateverComesFirst) {
+    // Another account's folder carries the running user's name before a "." and is listed first;
+    // the running user's entry is the one of the process token's SID.
+    frm = std::make_unique<TMainFrm>();
+    frm->hooks.isAdministrator = [] { return true; };
+    frm->hooks.checkAdminPassword = [] { return true; };
+    frm->hooks.initUsers = [] {
+        CurrentUser = GetCurrentUserName();
+        CurrentUserSid = keyOf(kUserA);
+        const std::wstring me = lowerCase(CurrentUser);
+        UserInfos = {{me + L".other", keyOf(kUserB), L"C:\\gv-fake\\b.dat"}, {me, keyOf(kUserA), L"C:\\gv-fake\\a.dat"}};
+        SelectedUser = me;
+    };
+    ASSERT_TRUE(frm->Create(L""));
+    EXPECT_EQ(frm->userBoxIndex(), 1);
 }
 
 TEST_F(MainFrmTest, AFailedChangeOfUserReloadsThePreviousUsersRecords) {

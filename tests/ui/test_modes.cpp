@@ -3,7 +3,8 @@
 // uninstall entry, "/U" resets the user with the backed-up texts restored, deletes the program's
 // keys, unregisters the libraries and starts the uninstaller, "/UPDATE" imports the external
 // settings file into the running user's registry, where a helper object in the test browser
-// enforces it. The program's folder is laid out as shipped: gatevane.exe, the 32-bit gatevane.dll
+// enforces it; a gatevane.dat that cannot be read stops each of them, and the interactive start, at
+// a message. The program's folder is laid out as shipped: gatevane.exe, the 32-bit gatevane.dll
 // and x64\gatevane.dll. At 32 bits the prefix is a 32-bit Windows, where only the 32-bit library
 // is registered; at 64 bits a 64-bit one, where each library is registered in its own view.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "store/Registry.h"
 #include "store/RegistryLayout.h"
 #include "store/UserContext.h"
+#include "store/services/Encriptor.h"
 #include "tests/browser/TestBrowser.h"
 #include "tests/helper/RegistrySandbox.h"
 
@@ -96,6 +99,37 @@ bool waitFor(const std::function<bool()>& done, int ms = 30000) {
     return true;
 }
 
+// What a run of the program showed before it ended: the text of its first message box (closed
+// with OK) and whether its main window came on screen.
+struct Shown {
+    DWORD pid;
+    std::wstring boxText;
+    bool mainWindow = false;
+};
+
+BOOL CALLBACK findShown(HWND hwnd, LPARAM lp) {
+    auto* shown = reinterpret_cast<Shown*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != shown->pid || !IsWindowVisible(hwnd)) return TRUE;
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    if (std::wstring(cls) == L"TMainFrm") shown->mainWindow = true;
+    if (std::wstring(cls) == L"#32770" && shown->boxText.empty()) {
+        // A message box keeps its text in the static control 0xFFFF.
+        wchar_t text[1024] = {};
+        GetDlgItemTextW(hwnd, 0xFFFF, text, 1024);
+        shown->boxText = text[0] ? text : L"(a box without text)";
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+
+std::vector<char> fileBytes(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class ModesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,7 +157,8 @@ protected:
         UserInfos = {{CurrentUser, CurrentUser, L""}};
     }
     void TearDown() override {
-        for (const wchar_t* f : {L"gatevane.exe", kLibrary32, kLibrary64, L"unins000.exe", L"stub.log", L"ext.ini"})
+        for (const wchar_t* f :
+             {L"gatevane.exe", kLibrary32, kLibrary64, L"unins000.exe", L"stub.log", L"ext.ini", L"gatevane.dat"})
             DeleteFileW((folder_ + f).c_str());
         RemoveDirectoryW((folder_ + L"x64").c_str());
         RemoveDirectoryW(folder_.c_str());
@@ -144,6 +179,32 @@ protected:
         DWORD code = 0;
         GetExitCodeProcess(process.get(), &code);
         return static_cast<int>(code);
+    }
+    // Runs the copied program with `argument` until it shows a message box or its main window, or
+    // ends; closes the box it showed and ends it when it does not end by itself.
+    Shown runToMessage(const std::wstring& argument, int& exitCode) {
+        const std::wstring exe = folder_ + L"gatevane.exe";
+        std::wstring cmd = L"\"" + exe + L"\" " + argument;
+        STARTUPINFOW si{sizeof si};
+        PROCESS_INFORMATION pi{};
+        Shown shown{0, {}, false};
+        exitCode = -2;
+        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return shown;
+        UniqueHandle process(pi.hProcess);
+        CloseHandle(pi.hThread);
+        shown.pid = pi.dwProcessId;
+        waitFor([&] {
+            EnumWindows(&findShown, reinterpret_cast<LPARAM>(&shown));
+            return !shown.boxText.empty() || shown.mainWindow || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+        });
+        if (WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.get(), 99);
+            WaitForSingleObject(process.get(), 30000);
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.get(), &code);
+        exitCode = static_cast<int>(code);
+        return shown;
     }
     // The long path of the library registered in one registry view (the library registers its
     // short one); empty when none is.
@@ -374,6 +435,54 @@ TEST_F(ModesTest, UpdateImportsTheExternalFileForTheRunningUser) {
     CoUninitialize();
     SetAlertSink(nullptr);
     DeleteFileW(blockPage.c_str());
+}
+
+// A gatevane.dat that is there but cannot be read may hold a password: held open without sharing
+// by another program, or over the size the store reads, it stops every start at a message naming
+// it, before any mode runs, and is left as it was.
+TEST_F(ModesTest, AnUnreadableSettingsFileStopsEveryStartAndIsLeftAsItWas) {
+    const std::wstring dat = folder_ + L"gatevane.dat";
+    const std::wstring ext = folder_ + L"ext.ini";
+    const std::wstring blockedGroup = std::wstring(layout::kGroupsKey) + L"\\Blocked";
+    const std::wstring uninstaller = L"C:\\Program Files\\Gatevane\\unins000.exe";
+    deleteKeyTree(HKEY_CURRENT_USER, layout::kProgramKey);
+    writeText(HKEY_USERS, layout::kDefaultUserProgramKey, layout::kExtSet, ext);
+    std::ofstream(ext.c_str(), std::ios::binary) << "[UpdateDate]\r\nDateTime=1\r\n[URLsGroups]\r\n0=Blocked\r\n"
+                                                    "[Blocked]\r\nDisallow=1\r\ninTheList=1\r\n[Blocked_URLs]\r\n0=x.example\r\n";
+    writeText(HKEY_LOCAL_MACHINE, kUninstallKey, kUninstallString, uninstaller);
+    writeText(HKEY_LOCAL_MACHINE, layout::kProgramKey, L"Other", L"kept", KEY_WOW64_32KEY);
+
+    const std::string heldContent = "AdminPass=set by the administrator\r\n";
+    const std::string largeContent(static_cast<size_t>(TEncriptor::kFileLimit) + 1, 'A');
+    const std::wstring inUse = L"The file \"" + dat + L"\" is in use by another program !";
+    const std::wstring unreadable = L"The file \"" + dat + L"\" can not be read !";
+    struct Case {
+        const wchar_t* argument;
+        bool held;  // otherwise over the size the store reads
+    };
+    for (const Case& c : {Case{L"", true}, Case{L"/U", true}, Case{L"/I", true}, Case{L"/UPDATE", true},
+                          Case{L"/UPDATE", false}}) {
+        SCOPED_TRACE(toUtf8(c.argument) + (c.held ? " held" : " too large"));
+        const std::string& content = c.held ? heldContent : largeContent;
+        std::ofstream(dat.c_str(), std::ios::binary | std::ios::trunc) << content;
+        UniqueFile holder;
+        if (c.held) {
+            holder.reset(CreateFileW(dat.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(holder);
+        }
+        int exitCode = 0;
+        const Shown shown = runToMessage(c.argument, exitCode);
+        holder.reset();
+        EXPECT_EQ(shown.boxText, c.held ? inUse : unreadable);
+        EXPECT_FALSE(shown.mainWindow);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(fileBytes(dat) == std::vector<char>(content.begin(), content.end())) << "the file was written";
+        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, blockedGroup)) << "the update ran";
+        EXPECT_EQ(readText(HKEY_LOCAL_MACHINE, kUninstallKey, kUninstallString).value_or(L""), uninstaller) << "the registration ran";
+        EXPECT_TRUE(machineKeyExists()) << "the removal ran";
+    }
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, layout::kProgramKey, KEY_WOW64_32KEY);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and how the program ends, for every combination that changes the outcome.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ namespace {
 
 struct FakeSteps final : StartupSteps {
     bool nt = true, admin = true, passwordPassed = true;
+    std::wstring storeMessage;  // the settings store's file could not be read
     std::wstring throwIn;  // name of the step that fails
     std::vector<std::wstring> calls;
 
@@ -23,6 +26,7 @@ struct FakeSteps final : StartupSteps {
     bool isNT() override { call(L"isNT"); return nt; }
     bool isAdministrator() override { call(L"isAdministrator"); return admin; }
     void showMessage(const std::wstring& text) override { calls.push_back(L"message:" + text); }
+    std::wstring unreadableSettingsMessage() override { call(L"store"); return storeMessage; }
     void clearModified() override { call(L"clearModified"); }
     bool checkAdminPassword() override { call(L"password"); return passwordPassed; }
     void buildUsers() override { call(L"users"); }
@@ -43,7 +47,7 @@ std::wstring joined(const std::vector<std::wstring>& calls) {
 }
 
 const std::wstring kNoRights = std::wstring(L"message:") + kNoRightsText;
-const std::wstring kChecks = L"isNT isAdministrator clearModified password";
+const std::wstring kChecks = L"isNT isAdministrator store clearModified password";
 const std::wstring kInteractiveTail = L"users load skins shown firstPage resetModified";
 
 TEST(StartupMode, OnlyTheExactFirstArgumentSelectsAMode) {
@@ -65,8 +69,8 @@ struct Row {
 
 TEST(Startup, DecisionTable) {
     const Row rows[] = {
-        {"interactive admin", true, true, true, StartMode::Interactive, L"isNT isAdministrator clearModified password " + kInteractiveTail, true, 0},
-        {"9x never asks for rights", false, false, true, StartMode::Interactive, L"isNT clearModified password " + kInteractiveTail, true, 0},
+        {"interactive admin", true, true, true, StartMode::Interactive, kChecks + L" " + kInteractiveTail, true, 0},
+        {"9x never asks for rights", false, false, true, StartMode::Interactive, L"isNT store clearModified password " + kInteractiveTail, true, 0},
         {"NT non-admin refused before anything", true, false, true, StartMode::Interactive, L"isNT isAdministrator " + kNoRights, false, 0},
         {"non-admin mode refused too", true, false, true, StartMode::Remove, L"isNT isAdministrator " + kNoRights, false, 0},
         {"prompt failed", true, true, false, StartMode::Interactive, kChecks, false, 0},
@@ -76,7 +80,7 @@ TEST(Startup, DecisionTable) {
         {"/U before loading", true, true, true, StartMode::Remove, kChecks + L" users /U", false, 0},
         {"/I before loading", true, true, true, StartMode::Install, kChecks + L" users /I", false, 0},
         {"/UPDATE after loading", true, true, true, StartMode::Update, kChecks + L" users load /UPDATE", false, 0},
-        {"9x mode", false, false, true, StartMode::Update, L"isNT clearModified password users load /UPDATE", false, 0},
+        {"9x mode", false, false, true, StartMode::Update, L"isNT store clearModified password users load /UPDATE", false, 0},
     };
     for (const Row& row : rows) {
         FakeSteps steps;
@@ -90,6 +94,29 @@ TEST(Startup, DecisionTable) {
         EXPECT_EQ(r.exitCode, row.exitCode) << row.name;
         EXPECT_TRUE(r.error.empty()) << row.name;
     }
+}
+
+TEST(Startup, AnUnreadableSettingsStoreStopsEveryModeBeforeThePassword) {
+    for (StartMode mode : {StartMode::Interactive, StartMode::Remove, StartMode::Install, StartMode::Update}) {
+        FakeSteps steps;
+        steps.storeMessage = L"held";
+        const StartupResult r = RunStartup(steps, mode);
+        EXPECT_EQ(joined(steps.calls), L"isNT isAdministrator store message:held") << static_cast<int>(mode);
+        EXPECT_FALSE(r.showWindow);
+        EXPECT_TRUE(r.terminate);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.error.empty()) << "the message was shown once, as a plain one";
+    }
+}
+
+TEST(Startup, UnreadableSettingsTextNamesTheFileAndAHolder) {
+    const std::wstring file = L"C:\\Program Files\\Gatevane\\gatevane.dat";
+    const std::wstring inUse = L"The file \"" + file + L"\" is in use by another program !";
+    const std::wstring unreadable = L"The file \"" + file + L"\" can not be read !";
+    const std::pair<unsigned long, std::wstring> rows[] = {
+        {ERROR_SHARING_VIOLATION, inUse}, {ERROR_LOCK_VIOLATION, inUse},
+        {ERROR_ACCESS_DENIED, unreadable}, {ERROR_FILE_TOO_LARGE, unreadable}};
+    for (const auto& [error, text] : rows) EXPECT_EQ(UnreadableSettingsText(file, error), text) << error;
 }
 
 TEST(Startup, ErrorInAModeEndsWithNonZeroExitCode) {
@@ -129,7 +156,7 @@ TEST(Startup, FailingFirstPageIsSwallowed) {
 }
 
 TEST(Startup, ErrorInTheRightsOrPasswordCheckNeverOpensTheProgram) {
-    for (const wchar_t* failing : {L"isAdministrator", L"password"}) {
+    for (const wchar_t* failing : {L"isAdministrator", L"store", L"password"}) {
         for (StartMode mode : {StartMode::Interactive, StartMode::Remove}) {
             FakeSteps steps;
             steps.throwIn = failing;

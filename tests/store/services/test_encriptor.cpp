@@ -145,6 +145,7 @@ TEST(Encriptor, PlainFormAndNewFiles) {
         EXPECT_EQ(fileText(path), kMarkerLine);
         EXPECT_EQ(store.List(), (std::vector<std::wstring>{std::wstring(L"GatevaneSettings=GatevaneSettings")}));
         EXPECT_FALSE(store.Changed());
+        EXPECT_EQ(store.loadError(), 0u) << "a missing file is made, not one that could not be read";
         store.WriteText(L"A", L"x=y");
         EXPECT_TRUE(store.UpdateFile(false));
     }
@@ -159,6 +160,7 @@ TEST(Encriptor, PlainFormAndNewFiles) {
     TEncriptor nowhere(dir.file(L"missing\\sub\\x.dat"), true);
     EXPECT_TRUE(nowhere.List().empty());
     EXPECT_NE(nowhere.lastError(), 0u);
+    EXPECT_EQ(nowhere.loadError(), 0u) << "no file is there, so none holds a password";
 }
 
 TEST(Encriptor, WriteChangedUpdateTable) {
@@ -323,6 +325,7 @@ TEST(Encriptor, SaveReplacesTheFileWhole) {
     TEncriptor blind(path, true);
     CloseHandle(exclusive);
     EXPECT_TRUE(blind.List().empty());
+    EXPECT_EQ(blind.loadError(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
     blind.WriteText(L"LastvisitedCol", L"120");
     EXPECT_FALSE(blind.UpdateFile(true));
     EXPECT_TRUE(blind.Changed());
@@ -341,6 +344,7 @@ TEST(Encriptor, AFileOverTheLimitIsNotReadAndNotSavedOver) {
     TEncriptor store(path, true);
     EXPECT_TRUE(store.List().empty());
     EXPECT_EQ(store.lastError(), static_cast<unsigned long>(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(store.loadError(), static_cast<unsigned long>(ERROR_FILE_TOO_LARGE));
     store.WriteText(L"AdminPass", L"v1$1$00$00");
     EXPECT_FALSE(store.UpdateFile(true));
     EXPECT_TRUE(fileText(path) == huge);
