@@ -13,6 +13,7 @@
 #include "base/Unique.h"
 #include "config/engine/ActivityLogFile.h"
 #include "helper/ActivityLog.h"
+#include "store/LogText.h"
 #include "store/ini/IniDocument.h"
 #include "tests/helper/HelperFixture.h"
 
@@ -175,6 +176,67 @@ TEST(LogFileText, ControlCharactersAreShownAsStandInsAndSavedBackAsTheyWere) {
         EXPECT_EQ(LogTextFromBytes(c.bytes), c.shown) << c.bytes;
         EXPECT_EQ(LogBytesFromText(c.shown), c.bytes) << c.bytes;
     }
+}
+
+// A line longer than the shown part is shown from a character within it, never as nothing; the
+// part before it stays as it is.
+TEST_F(LogFileTest, ALineLongerThanTheShownPartShowsItsEnd) {
+    constexpr std::size_t kShown = LogFileView::kShownBytes;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t hidden;
+        std::wstring shown;
+        std::string saved;
+    };
+    std::vector<Case> cases;
+    {
+        const std::string bytes = "A\r\n" + std::string(300 << 10, 'x') + "\r\n";
+        cases.push_back({"a last line over the shown part", bytes, bytes.size() - kShown, std::wstring(kShown - 2, L'x') + L"\r\n", bytes});
+    }
+    {
+        const std::string bytes(300 << 10, 'y');
+        cases.push_back({"one line of 300 KB", bytes, bytes.size() - kShown, std::wstring(kShown, L'y'), bytes + "\r\n"});
+    }
+    const std::wstring log = dir_ + L"\\log.log";
+    for (const auto& c : cases) {
+        writeFile(log, c.bytes);
+        LogFileView view;
+        ASSERT_TRUE(view.load(log)) << c.name;
+        EXPECT_EQ(view.hiddenBytes(), c.hidden) << c.name;
+        const std::wstring shown = view.text();
+        EXPECT_EQ(shown.size(), c.shown.size()) << c.name;
+        EXPECT_TRUE(shown == c.shown) << c.name << ": " << toAnsi(shown.substr(0, 80));
+        ASSERT_EQ(view.save(shown, false), LogFileView::SaveResult::Saved) << c.name;
+        const std::string saved = fileText(log);
+        EXPECT_TRUE(saved == c.saved) << c.name << ": " << saved.substr(0, 80);
+    }
+}
+
+// Where a part read from inside the log starts: after a line end when a line follows it within
+// the part, else at a character of the code page (a double-byte one, UTF-8), never inside one.
+TEST(LogPartStart, AWholeLineWhenOneStartsWithinElseACharacter) {
+    struct Case {
+        const char* bytes;
+        unsigned codePage;
+        std::size_t start;
+    } cases[] = {
+        {"xabc", 1252, 1},
+        {"ab\ncd", 1252, 3},
+        {"ab\rcd", 1252, 3},
+        {"a\r\nb", 1252, 3},
+        {"\r\nb", 1252, 2},
+        {"abc\r\n", 1252, 1},  // the only line end closes the part: no line starts within it
+        {"\x82\xa0\x82\xa2z", 932, 2},  // the byte before the part opens a double-byte character
+        {"\x82\xa0\x82\xa2\nz", 932, 5},
+        {"a\xb1\xb2", 932, 1},  // single-byte characters
+        {"\xe3\x81\x82\xe3\x81\x84", 65001, 3},
+    };
+    for (const auto& c : cases) {
+        if (!IsValidCodePage(c.codePage)) continue;
+        EXPECT_EQ(logPartStart(c.bytes, c.codePage), c.start) << c.bytes << " in " << c.codePage;
+    }
+    ASSERT_TRUE(IsValidCodePage(932)) << "the double-byte cases need the Japanese code page";
 }
 
 TEST_F(LogFileTest, ALongLogShowsItsEndAndASaveKeepsWhatItDidNotShow) {
