@@ -5,6 +5,7 @@
 
 #include "base/Files.h"
 #include "base/Unique.h"
+#include "store/LogText.h"
 
 namespace gv {
 
@@ -85,8 +86,7 @@ std::optional<LockedTail> readLockedTail(const std::wstring& fileName, std::uint
     tail.bytes.resize(static_cast<std::size_t>(count));
     if (!readAt(file.get(), tail.from, tail.bytes)) return std::nullopt;
     if (tail.from > 0) {
-        const std::size_t lineEnd = tail.bytes.find('\n');
-        const std::size_t skip = lineEnd == std::string::npos ? 1 : lineEnd + 1;
+        const std::size_t skip = logPartStart(tail.bytes);
         tail.bytes.erase(0, skip);
         tail.from += skip;
     }

@@ -59,28 +59,45 @@ constexpr wchar_t kPictureDel = 0x2421;
 }  // namespace
 
 std::wstring LogTextFromBytes(std::string_view bytes) {
-    std::wstring text = fromAnsi(bytes);
-    const std::size_t n = text.size();
+    const std::wstring raw = fromAnsi(bytes);
+    std::wstring text;
+    text.reserve(raw.size() + raw.size() / 64);
+    const std::size_t n = raw.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const wchar_t c = text[i];
-        if (c == L'\r' && i + 1 < n && text[i + 1] == L'\n') {
-            ++i;
+        const wchar_t c = raw[i];
+        if (c == L'\r' || c == L'\n') {
+            // CR, LF and CR LF each end a line; a text box breaks lines only at CR LF.
+            text += L"\r\n";
+            if (c == L'\r' && i + 1 < n && raw[i + 1] == L'\n') ++i;
         } else if (c == 0x7F) {
-            text[i] = kPictureDel;
+            text += kPictureDel;
         } else if (c < 0x20 && c != L'\t') {
-            text[i] = static_cast<wchar_t>(kPictures + c);
+            text += static_cast<wchar_t>(kPictures + c);
+        } else {
+            text += c;
         }
     }
     return text;
 }
 
 std::optional<std::string> LogBytesFromText(std::wstring_view text) {
-    std::wstring plain(text);
-    for (wchar_t& c : plain) {
-        if (c >= kPictures && c < kPictures + 0x20)
-            c = static_cast<wchar_t>(c - kPictures);
-        else if (c == kPictureDel)
-            c = 0x7F;
+    std::wstring plain;
+    plain.reserve(text.size());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n') {
+            plain += L"\r\n";
+            if (c == L'\r' && i + 1 < n && text[i + 1] == L'\n') ++i;
+        } else if (c >= kPictures && c < kPictures + 0x20 && c != kPictures + L'\r' && c != kPictures + L'\n') {
+            plain += static_cast<wchar_t>(c - kPictures);
+        } else if (c == kPictureDel) {
+            plain += wchar_t{0x7F};
+        } else {
+            // Among them the pictures of CR and LF: line ends show as line breaks, so these were
+            // typed, and as bytes they would put a line end into the file that is not CR LF.
+            plain += c;
+        }
     }
     return tryToAnsiExact(plain);
 }
@@ -99,13 +116,13 @@ LogFileView::SaveResult LogFileView::save(std::wstring_view text, bool wholeLog)
     if (!converted) {
         refusedLine_.clear();
         for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+            const std::size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
             const std::wstring_view line = text.substr(start, end - start);
             if (!LogBytesFromText(line)) {
                 refusedLine_ = line;
                 break;
             }
-            start = end + 2;
+            start = end + (text.substr(end, 2) == L"\r\n" ? 2 : 1);
         }
         return SaveResult::Foreign;
     }

@@ -13,6 +13,7 @@
 #include "base/Unique.h"
 #include "config/engine/ActivityLogFile.h"
 #include "helper/ActivityLog.h"
+#include "store/LogText.h"
 #include "store/ini/IniDocument.h"
 #include "tests/helper/HelperFixture.h"
 
@@ -168,13 +169,96 @@ TEST(LogFileText, ControlCharactersAreShownAsStandInsAndSavedBackAsTheyWere) {
         {"A,1\r\nB,2\r\n", L"A,1\r\nB,2\r\n"},
         {std::string("B,\0x\r\n", 6), L"B,\x2400x\r\n"},
         {"\x01\x1b\x1f\x7f\t", L"\x2401\x241b\x241f\x2421\t"},
-        {"lone\rcr\nlf\n\r", L"lone\x240d" L"cr\x240alf\x240a\x240d"},
-        {"\r\r\n\n", L"\x240d\r\n\x240a"},
+        {"\x0b\x0c\r\n\x1c", L"\x240b\x240c\r\n\x241c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LogTextFromBytes(c.bytes), c.shown) << c.bytes;
         EXPECT_EQ(LogBytesFromText(c.shown), c.bytes) << c.bytes;
     }
+    // Line ends show as line breaks, so a picture of CR or LF was typed: never a lone line end.
+    EXPECT_NE(LogBytesFromText(L"a\x240a" L"b"), std::optional<std::string>("a\nb"));
+}
+
+// CR, LF and CR LF each end a line: shown as line breaks, and the shown part saved back with CR LF
+// after every line, whatever ended it. A line longer than the shown part is shown from a
+// character within it, never as nothing. The part before the shown part stays as it is.
+TEST_F(LogFileTest, EveryLineEndShowsAsALineBreakAndALineLongerThanTheShownPartShowsItsEnd) {
+    constexpr std::size_t kShown = LogFileView::kShownBytes;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t hidden;
+        std::wstring shown;
+        std::string saved;
+    };
+    std::vector<Case> cases = {
+        {"LF only", "A\nB\nC\n", 0, L"A\r\nB\r\nC\r\n", "A\r\nB\r\nC\r\n"},
+        {"CR only", "A\rB\rC", 0, L"A\r\nB\r\nC", "A\r\nB\r\nC\r\n"},
+        {"mixed", "A\r\nB\nC\rD\n\r\r\n\x01\n", 0, L"A\r\nB\r\nC\r\nD\r\n\r\n\r\n\x2401\r\n",
+         "A\r\nB\r\nC\r\nD\r\n\r\n\r\n\x01\r\n"},
+        {"CR LF", "A\r\nB\r\n", 0, L"A\r\nB\r\n", "A\r\nB\r\n"},
+    };
+    {
+        const std::string bytes = "A\r\n" + std::string(300 << 10, 'x') + "\r\n";
+        cases.push_back({"a last line over the shown part", bytes, bytes.size() - kShown, std::wstring(kShown - 2, L'x') + L"\r\n", bytes});
+    }
+    {
+        const std::string bytes(300 << 10, 'y');
+        cases.push_back({"one line of 300 KB", bytes, bytes.size() - kShown, std::wstring(kShown, L'y'), bytes + "\r\n"});
+    }
+    {
+        // Lines of one length, so the first that starts within the shown part is known.
+        std::string bytes, crLf;
+        for (int i = 10000; bytes.size() < 2 * kShown; ++i) {
+            const std::string line = "KID,http://site" + std::to_string(i) + ".example/,1.1.2026,10:00:00";
+            bytes += line + "\r";
+            crLf += line + "\r\n";
+        }
+        const std::size_t length = bytes.size() / (crLf.size() - bytes.size());
+        const std::size_t hidden = (bytes.size() - kShown + length - 1) / length * length;
+        const std::size_t hiddenLines = hidden / length;
+        const std::string shown = crLf.substr(hidden + hiddenLines);
+        cases.push_back({"CR only, longer than the shown part", bytes, hidden, fromAnsi(shown), bytes.substr(0, hidden) + shown});
+    }
+    const std::wstring log = dir_ + L"\\log.log";
+    for (const auto& c : cases) {
+        writeFile(log, c.bytes);
+        LogFileView view;
+        ASSERT_TRUE(view.load(log)) << c.name;
+        EXPECT_EQ(view.hiddenBytes(), c.hidden) << c.name;
+        const std::wstring shown = view.text();
+        EXPECT_EQ(shown.size(), c.shown.size()) << c.name;
+        EXPECT_TRUE(shown == c.shown) << c.name << ": " << toAnsi(shown.substr(0, 80));
+        ASSERT_EQ(view.save(shown, false), LogFileView::SaveResult::Saved) << c.name;
+        const std::string saved = fileText(log);
+        EXPECT_TRUE(saved == c.saved) << c.name << ": " << saved.substr(0, 80);
+    }
+}
+
+// Where a part read from inside the log starts: after a line end when a line follows it within
+// the part, else at a character of the code page (a double-byte one, UTF-8), never inside one.
+TEST(LogPartStart, AWholeLineWhenOneStartsWithinElseACharacter) {
+    struct Case {
+        const char* bytes;
+        unsigned codePage;
+        std::size_t start;
+    } cases[] = {
+        {"xabc", 1252, 1},
+        {"ab\ncd", 1252, 3},
+        {"ab\rcd", 1252, 3},
+        {"a\r\nb", 1252, 3},
+        {"\r\nb", 1252, 2},
+        {"abc\r\n", 1252, 1},  // the only line end closes the part: no line starts within it
+        {"\x82\xa0\x82\xa2z", 932, 2},  // the byte before the part opens a double-byte character
+        {"\x82\xa0\x82\xa2\nz", 932, 5},
+        {"a\xb1\xb2", 932, 1},  // single-byte characters
+        {"\xe3\x81\x82\xe3\x81\x84", 65001, 3},
+    };
+    for (const auto& c : cases) {
+        if (!IsValidCodePage(c.codePage)) continue;
+        EXPECT_EQ(logPartStart(c.bytes, c.codePage), c.start) << c.bytes << " in " << c.codePage;
+    }
+    ASSERT_TRUE(IsValidCodePage(932)) << "the double-byte cases need the Japanese code page";
 }
 
 TEST_F(LogFileTest, ALongLogShowsItsEndAndASaveKeepsWhatItDidNotShow) {

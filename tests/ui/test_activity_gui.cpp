@@ -347,6 +347,22 @@ TEST_F(ActivityPageTest, TheViewerShowsALogWithANulWholeAndSavesItBack) {
     EXPECT_EQ(fileText(log), bytes + "checked\r\n");
 }
 
+TEST_F(ActivityPageTest, ALogWithLfLineEndsShowsItsLinesAndIsSavedWithCrLf) {
+    const std::wstring log = dir_ + L"\\other.log";
+    writeFile(log, "KID,http://a.example/,1.1.2026,10:00:00\nKID,http://b.example/,1.1.2026,10:00:01\n");
+    openActivity([&](TUserLogTabInfo& r) { r.LogFile = log; });
+    messages.yesNo = {true};
+    LRESULT lines = 0;
+    inViewer([&](HWND dlg) {
+        lines = SendMessageW(GetDlgItem(dlg, IDC_LOGMEMO), EM_GETLINECOUNT, 0, 0);
+        typeAtEnd(dlg, L"checked");
+        press(dlg, IDOK);
+        press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(lines, 3) << "two lines and the empty one after the last line end";
+    EXPECT_EQ(fileText(log), "KID,http://a.example/,1.1.2026,10:00:00\r\nKID,http://b.example/,1.1.2026,10:00:01\r\nchecked\r\n");
+}
+
 TEST_F(ActivityPageTest, SaveRefusesWhatWouldLoseTextAndStaysPossible) {
     const std::wstring log = dir_ + L"\\other.log";
     std::string bytes;
