@@ -1,3 +1,7 @@
+# Wine's report of an unhandled exception in a test process. The crash debugger it starts may end
+# the process with exit code 0, so ctest would count a crashed test as passed: the report fails it.
+set(GV_CRASH_REPORT "wine: Unhandled ")
+
 # gv_add_test(NAME SOURCES... [LIBS libs...] [GUI] [TIMEOUT s])
 # One test binary = one ctest entry, run under Wine in the build's private prefix.
 function(gv_add_test name)
@@ -16,6 +20,7 @@ function(gv_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${labels}"
+    FAIL_REGULAR_EXPRESSION "${GV_CRASH_REPORT}"
     ENVIRONMENT "WINEPREFIX=${GV_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;GV_OUT=${GV_OUT}")
   if(T_GUI)
     # Window tests share one display: one at a time, so no window covers another's screenshot or
@@ -76,5 +81,6 @@ function(gv_add_isolated_test name)
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "wine;gui"
     ENVIRONMENT "WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;GV_OUT=${GV_OUT};GV_I686_OUT=${GV_I686_OUT};GV_TESTS_BIN=${CMAKE_BINARY_DIR}/tests-bin"
+    FAIL_REGULAR_EXPRESSION "${GV_CRASH_REPORT}"
     RESOURCE_LOCK gv_display)
 endfunction()

@@ -1,43 +1,114 @@
-// The message-only window that carries posted tasks to a helper object's browser thread.
+// The queue of tasks for a helper object's browser thread and the message-only window that runs it.
 #include "helper/HelperWindow.h"
 
-#include <memory>
+#include <deque>
+#include <map>
 #include <mutex>
-#include <new>
 #include <utility>
 
 #include "helper/Module.h"
 
 namespace gv {
-namespace {
-
-constexpr wchar_t kClassName[] = L"GatevaneHelperTasks";
-constexpr UINT kRunTask = WM_APP + 1;
-// GWLP_USERDATA while the window may run tasks; cleared when its owner goes away.
-constexpr LONG_PTR kAccepting = 1;
 
 using Task = std::function<void()>;
 
-std::mutex gClassLock;
+// Shared by the helper object and its window's entry in the window table, so a message that comes
+// after the object has gone still finds a valid queue.
+struct HelperTaskQueue {
+    std::mutex lock;
+    std::deque<Task> tasks;
+    bool ownerGone = false;  // the object has gone: nothing more runs, and the window is to go
+    HWND window = nullptr;
+    DWORD thread = 0;  // the window's thread, the only one that may run tasks or destroy it
+};
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"GatevaneHelperTasks";
+// "Run the queue" (or, once the owner has gone, "destroy the window"). Any program can post it,
+// with any parameters: they are never read.
+constexpr UINT kRunQueue = WM_APP + 1;
+
+std::mutex gLock;  // the class registration and the window table
 bool gClassRegistered = false;
+// The queue of each live window. It lives here and not in the window's own data (GWLP_USERDATA,
+// extra bytes), which other processes can overwrite. Each entry holds a module count: the library
+// may not unload while a window with its procedure exists.
+std::map<HWND, std::shared_ptr<HelperTaskQueue>> gWindows;
+
+std::shared_ptr<HelperTaskQueue> queueOf(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(gLock);
+    auto it = gWindows.find(hwnd);
+    return it == gWindows.end() ? nullptr : it->second;
+}
+
+// Takes the window out of the table; false when it was no longer there. The caller releases the
+// entry's module count once the window is gone.
+bool forgetWindow(HWND hwnd) noexcept {
+    std::shared_ptr<HelperTaskQueue> queue;  // freed outside the lock, with the tasks it still holds
+    std::lock_guard<std::mutex> lock(gLock);
+    auto it = gWindows.find(hwnd);
+    if (it == gWindows.end()) return false;
+    queue = std::move(it->second);
+    gWindows.erase(it);
+    return true;
+}
+
+// On the window's own thread: a window may be destroyed only by the thread that created it.
+void destroyOwnWindow(HWND hwnd) noexcept {
+    if (!forgetWindow(hwnd)) return;
+    DestroyWindow(hwnd);
+    ModuleRelease();
+}
+
+void runQueue(HWND hwnd) noexcept {
+    std::shared_ptr<HelperTaskQueue> queue;
+    std::deque<Task> batch;
+    try {
+        queue = queueOf(hwnd);
+        if (!queue) return;
+        std::lock_guard<std::mutex> lock(queue->lock);
+        if (!queue->ownerGone) batch.swap(queue->tasks);
+    } catch (...) {
+        return;
+    }
+    for (Task& task : batch) {
+        {
+            // A task may end the object (a browser that drops its last reference inside Quit);
+            // the tasks after it are then dropped.
+            std::lock_guard<std::mutex> lock(queue->lock);
+            if (queue->ownerGone) break;
+        }
+        try {
+            if (task) task();
+        } catch (...) {
+            // A task's failure ends with the task.
+        }
+    }
+    bool gone;
+    {
+        std::lock_guard<std::mutex> lock(queue->lock);
+        gone = queue->ownerGone;
+    }
+    if (gone) destroyOwnWindow(hwnd);
+}
 
 LRESULT CALLBACK helperWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    if (msg == kRunTask) {
-        std::unique_ptr<Task> task(reinterpret_cast<Task*>(lParam));
-        if (task && *task && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == kAccepting) {
-            try {
-                (*task)();
-            } catch (...) {
-                // A task's failure ends with the task.
-            }
-        }
+    switch (msg) {
+    case kRunQueue:
+        runQueue(hwnd);
         return 0;
+    case WM_CLOSE:
+        // Its owner destroys it: DefWindowProc would destroy it for anyone who posts a close
+        // request, and the idle watcher would lose its way to the browser thread.
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 bool registerClass() noexcept {
-    std::lock_guard<std::mutex> lock(gClassLock);
+    std::lock_guard<std::mutex> lock(gLock);
     if (gClassRegistered) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -51,40 +122,73 @@ bool registerClass() noexcept {
 
 }  // namespace
 
-HWND CreateHelperWindow() noexcept {
-    if (!registerClass()) return nullptr;
-    HWND hwnd = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr);
-    if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, kAccepting);
-    return hwnd;
-}
-
-void DestroyHelperWindow(HWND window) noexcept {
-    if (!window) return;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
-        // Released on a foreign thread: let the window's own thread free the queued tasks and
-        // then the window.
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        return;
-    }
-    MSG msg;
-    while (PeekMessageW(&msg, window, kRunTask, kRunTask, PM_REMOVE)) delete reinterpret_cast<Task*>(msg.lParam);
-    DestroyWindow(window);
-}
-
-bool PostHelperTask(HWND window, std::function<void()> task) noexcept {
-    if (!window || !task) return false;
-    auto* queued = new (std::nothrow) Task(std::move(task));
-    if (!queued) return false;
-    if (!PostMessageW(window, kRunTask, 0, reinterpret_cast<LPARAM>(queued))) {
-        delete queued;
+bool HelperTasks::create() noexcept {
+    if (queue_) return true;
+    if (!registerClass()) return false;
+    try {
+        auto queue = std::make_shared<HelperTaskQueue>();
+        queue->thread = GetCurrentThreadId();
+        queue->window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr);
+        if (!queue->window) return false;
+        try {
+            std::lock_guard<std::mutex> lock(gLock);
+            gWindows.emplace(queue->window, queue);
+        } catch (...) {
+            DestroyWindow(queue->window);
+            return false;
+        }
+        ModuleAddRef();
+        queue_ = std::move(queue);
+        return true;
+    } catch (...) {
         return false;
     }
-    return true;
+}
+
+bool HelperTasks::post(Task task) noexcept {
+    if (!queue_ || !task) return false;
+    HelperTaskQueue& queue = *queue_;
+    try {
+        Task unsent;  // freed after the lock is released
+        std::lock_guard<std::mutex> lock(queue.lock);
+        if (queue.ownerGone) return false;
+        queue.tasks.push_back(std::move(task));
+        // Posted under the lock, so a failed post takes back its own task and no other.
+        if (PostMessageW(queue.window, kRunQueue, 0, 0)) return true;
+        unsent = std::move(queue.tasks.back());
+        queue.tasks.pop_back();
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+void HelperTasks::close() noexcept {
+    std::shared_ptr<HelperTaskQueue> queue = std::move(queue_);
+    if (!queue) return;
+    const bool ownThread = queue->thread == GetCurrentThreadId();
+    std::deque<Task> dropped;  // freed after the lock is released
+    {
+        std::lock_guard<std::mutex> lock(queue->lock);
+        queue->ownerGone = true;
+        // On another thread the tasks go with the queue, on the window's thread.
+        if (ownThread) dropped.swap(queue->tasks);
+    }
+    if (ownThread) {
+        destroyOwnWindow(queue->window);
+        return;
+    }
+    // Released on another thread: the message tells the window's thread to destroy it. When that
+    // thread has ended, its windows went with it and only the table entry is left. A post refused
+    // while the window lives (its thread's queue full) leaves the window to the next run message
+    // or to its thread's end, and the library loaded until then.
+    const bool windowLives = GetWindowThreadProcessId(queue->window, nullptr) == queue->thread;
+    if (windowLives && PostMessageW(queue->window, kRunQueue, 0, 0)) return;
+    if (!windowLives && forgetWindow(queue->window)) ModuleRelease();
 }
 
 void UnregisterHelperWindowClass() noexcept {
-    std::lock_guard<std::mutex> lock(gClassLock);
+    std::lock_guard<std::mutex> lock(gLock);
     if (!gClassRegistered) return;
     UnregisterClassW(kClassName, ModuleInstance());
     gClassRegistered = false;

@@ -11,7 +11,6 @@
 #include "helper/Activity.h"
 #include "helper/EventArgs.h"
 #include "helper/HelperState.h"
-#include "helper/HelperWindow.h"
 #include "helper/Module.h"
 #include "helper/Navigation.h"
 #include "helper/Trace.h"
@@ -126,7 +125,7 @@ HRESULT TWaylockOP::Initialize() noexcept {
         THelperState& state = helperState();
         // Without the window the watcher cannot reach this thread; the object still guards the
         // window's navigations, so its creation goes on. Made before the watcher, which uses it.
-        window_ = CreateHelperWindow();
+        (void)tasks_.create();
         timerThread_ = TJvTimerThread::CreatePaused(*this);
         if (!timerThread_) return E_OUTOFMEMORY;
         state.InactiveMinutes = kDefaultInactiveMinutes;
@@ -159,8 +158,7 @@ TWaylockOP::~TWaylockOP() {
     } catch (...) {
     }
     (void)ConnectEvents(false);
-    DestroyHelperWindow(window_);
-    window_ = nullptr;
+    tasks_.close();
     browser_.Reset();
     ModuleRelease();
 }
@@ -283,7 +281,7 @@ HRESULT TWaylockOP::ConnectEvents(bool connect) noexcept {
 }
 
 bool TWaylockOP::PostToBrowserThread(std::function<void()> task) noexcept {
-    return PostHelperTask(window_, std::move(task));
+    return tasks_.post(std::move(task));
 }
 
 void TWaylockOP::DebugTrace(std::wstring_view text) const noexcept { gv::DebugTrace(text); }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "helper/HelperWindow.h"
+
 namespace gv {
 
 class TJvTimerThread;
@@ -74,7 +76,7 @@ private:
     Microsoft::WRL::ComPtr<IConnectionPoint> connection_;
     std::unique_ptr<TJvTimerThread> timerThread_;
     DWORD threadId_;
-    HWND window_ = nullptr;  // message-only window of the browser thread, target of posted tasks
+    HelperTasks tasks_;  // the tasks other threads hand to the browser thread, with its window
     bool activityAttached_ = false;  // OnHelperObjectCreated ran, so destruction owes the matching call
 };
 

@@ -229,6 +229,57 @@ TEST_F(BrowserCheckTest, TypedAddressesAreClearedAtQuitOnlyWhenAskedFor) {
     EXPECT_TRUE(typed.valueNames().empty());
 }
 
+// Any program on the desktop can post to the helper's message-only windows. What it posts carries
+// nothing the helper trusts and closes nothing: the window stays guarded and its watcher still
+// reaches it.
+TEST_F(BrowserCheckTest, MessagesPostedFromOutsideLeaveTheHelperWorking) {
+    setGroup(L"Games", {{L"Disallow", 1}}, {L"games"});
+    std::vector<HWND> windows;
+    for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, L"GatevaneHelperTasks", nullptr));) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == GetCurrentProcessId()) windows.push_back(w);
+    }
+    ASSERT_FALSE(windows.empty());
+    struct Junk {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Junk junk[] = {
+        {WM_APP + 1, 0, 0x41414141},  // the task message as it once was, with a made-up address
+        {WM_APP + 1, 0x41414141, 0},
+        {WM_APP, 1, 0x41414141},
+        {WM_APP + 2, 0, 0x41414141},
+        {0xBFFF, 0x41414141, 0x41414141},
+        {WM_USER, 0x41414141, 0x41414141},
+        {WM_USER + 1, 0, 0x41414141},
+        {0x7FFF, 0x41414141, 0x41414141},
+        {WM_CLOSE, 0, 0},
+        {WM_SYSCOMMAND, SC_CLOSE, 0},
+        {WM_DESTROY, 0, 0},
+        {WM_NCDESTROY, 0, 0},
+        {WM_ENDSESSION, TRUE, 0},
+    };
+    for (HWND w : windows)
+        for (const Junk& j : junk) EXPECT_TRUE(PostMessageW(w, j.msg, j.wParam, j.lParam)) << j.msg;
+    // Posted messages of one thread come in order: once this one is here, the junk has been handled.
+    constexpr UINT kDone = WM_APP + 0x100;
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), kDone, 0, 0));
+    for (MSG msg; GetMessageW(&msg, nullptr, 0, 0) > 0 && !(msg.hwnd == nullptr && msg.message == kDone);)
+        DispatchMessageW(&msg);
+
+    for (HWND w : windows) EXPECT_TRUE(IsWindow(w)) << "a window closed from outside";
+    EXPECT_TRUE(browser_->fireBeforeNavigate2(L"http://games.example/"));
+#ifdef GV_IDLE_TEST_BUILD
+    setNumber(L"", L"InActive", 1);
+    setNumber(L"", L"InActiveTime", 1);
+    EXPECT_FALSE(browser_->fireBeforeNavigate2(L"http://start/"));
+    EXPECT_TRUE(pumpUntil([&] { return !browser_->callsOf(L"GoHome").empty(); }, 10000))
+        << "the idle action no longer reaches the browser";
+#endif
+}
+
 #ifdef GV_IDLE_TEST_BUILD
 TEST_F(BrowserCheckTest, IdleWindowsGoHomeOrCloseOnTheirOwnThread) {
     static_assert(kIdlePeriodMs < 1000 && kIdleMinuteMs < 1000, "the short-period build");
