@@ -68,14 +68,8 @@ TEST(LogDateFormat, TheLinesAndTheHeaderTakeTheMachinesFormatsNotTheUsersOwn) {
     UserFormat date(L"sShortDate", L"'01/01/2000'");
     UserFormat time(L"sTimeFormat", L"'00:00:00'");
     ASSERT_TRUE(date.set() && time.set());
-    SYSTEMTIME t{};
-    t.wYear = 2026;
-    t.wMonth = 12;
-    t.wDay = 14;
-    t.wDayOfWeek = 1;
-    t.wHour = 23;
-    t.wMinute = 5;
-    t.wSecond = 6;
+    // Year, month, day of the week, day, hour, minute, second, milliseconds.
+    const SYSTEMTIME t{2026, 12, 1, 14, 23, 5, 6, 0};
     wchar_t userDate[64] = {}, userTime[64] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, userDate, 64);
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &t, nullptr, userTime, 64);
