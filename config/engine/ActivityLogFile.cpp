@@ -56,6 +56,14 @@ std::wstring ShortDateToday() {
 namespace {
 constexpr wchar_t kPictures = 0x2400;  // U+2400 SYMBOL FOR NULL; U+2400 + c for every C0 code c
 constexpr wchar_t kPictureDel = 0x2421;
+
+// CR, LF and CR LF each end a line (a text box breaks lines only at CR LF): true at one, with `i`
+// left on its last character.
+bool lineEndAt(std::wstring_view s, std::size_t& i) noexcept {
+    if (s[i] != L'\r' && s[i] != L'\n') return false;
+    if (s[i] == L'\r' && i + 1 < s.size() && s[i + 1] == L'\n') ++i;
+    return true;
+}
 }  // namespace
 
 std::wstring LogTextFromBytes(std::string_view bytes) {
@@ -65,10 +73,8 @@ std::wstring LogTextFromBytes(std::string_view bytes) {
     const std::size_t n = raw.size();
     for (std::size_t i = 0; i < n; ++i) {
         const wchar_t c = raw[i];
-        if (c == L'\r' || c == L'\n') {
-            // CR, LF and CR LF each end a line; a text box breaks lines only at CR LF.
+        if (lineEndAt(raw, i)) {
             text += L"\r\n";
-            if (c == L'\r' && i + 1 < n && raw[i + 1] == L'\n') ++i;
         } else if (c == 0x7F) {
             text += kPictureDel;
         } else if (c < 0x20 && c != L'\t') {
@@ -86,9 +92,8 @@ std::optional<std::string> LogBytesFromText(std::wstring_view text) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const wchar_t c = text[i];
-        if (c == L'\r' || c == L'\n') {
+        if (lineEndAt(text, i)) {
             plain += L"\r\n";
-            if (c == L'\r' && i + 1 < n && text[i + 1] == L'\n') ++i;
         } else if (c >= kPictures && c < kPictures + 0x20 && c != kPictures + L'\r' && c != kPictures + L'\n') {
             plain += static_cast<wchar_t>(c - kPictures);
         } else if (c == kPictureDel) {
