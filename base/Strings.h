@@ -1,5 +1,6 @@
 // String conversion at the edge between the wide inside and the 8-bit files, plus small text helpers.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ constexpr int hexDigitValue(int c) noexcept {
 
 // Removes blanks and control characters (<= U+0020) from both ends.
 std::wstring trim(std::wstring_view s);
+
+// Whether a line ends at s[i]: CR, LF and CR LF each end one (text files come with any of them; a
+// text box breaks lines only at CR LF). On true, `i` is left on the line end's last character.
+constexpr bool lineEndAt(std::wstring_view s, std::size_t& i) noexcept {
+    if (s[i] != L'\r' && s[i] != L'\n') return false;
+    if (s[i] == L'\r' && i + 1 < s.size() && s[i + 1] == L'\n') ++i;
+    return true;
+}
 
 // Text of a Win32 error code, for messages.
 std::wstring win32ErrorText(unsigned long code);

@@ -56,14 +56,6 @@ std::wstring ShortDateToday() {
 namespace {
 constexpr wchar_t kPictures = 0x2400;  // U+2400 SYMBOL FOR NULL; U+2400 + c for every C0 code c
 constexpr wchar_t kPictureDel = 0x2421;
-
-// CR, LF and CR LF each end a line (a text box breaks lines only at CR LF): true at one, with `i`
-// left on its last character.
-bool lineEndAt(std::wstring_view s, std::size_t& i) noexcept {
-    if (s[i] != L'\r' && s[i] != L'\n') return false;
-    if (s[i] == L'\r' && i + 1 < s.size() && s[i + 1] == L'\n') ++i;
-    return true;
-}
 }  // namespace
 
 std::wstring LogTextFromBytes(std::string_view bytes) {

@@ -69,13 +69,14 @@ std::wstring CookieFileText(const std::wstring& folder, std::wstring_view name) 
     bytes.resize(cut ? kCookieTextLimit : have);
     // A double-byte character cut in two would turn into a stray one.
     if (cut && endsInLeadByte(bytes)) bytes.pop_back();
-    // The content box shows lines only when they end in CR LF.
     std::wstring text;
     const std::wstring raw = fromAnsi(bytes);
     text.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == L'\n' && (i == 0 || raw[i - 1] != L'\r')) text += L'\r';
-        text += raw[i];
+        if (lineEndAt(raw, i))
+            text += L"\r\n";
+        else
+            text += raw[i];
     }
     if (cut) text += kCookieTextCutNote;
     return text;

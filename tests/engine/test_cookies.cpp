@@ -76,8 +76,9 @@ TEST_F(CookiesTest, AnEmptyOrMissingFolderListsAndDeletesNothing) {
 TEST_F(CookiesTest, OnlyPlainNamesInsideTheFolderAreReadOrDeleted) {
     for (const wchar_t* bad : {L"", L".", L"..", L"..\\x.txt", L"sub/x.txt", L"C:x.txt", L"\\x.txt"})
         EXPECT_FALSE(CookieFilePath(folder, bad).has_value()) << bad;
-    file(L"a.txt", "name\nvalue\n");
-    EXPECT_EQ(CookieFileText(folder, L"a.txt"), L"name\r\nvalue\r\n");
+    // LF, CR LF and a lone CR each end a line, and the box breaks lines only at CR LF.
+    file(L"a.txt", "name\nvalue\r\nhost\rflags\r");
+    EXPECT_EQ(CookieFileText(folder, L"a.txt"), L"name\r\nvalue\r\nhost\r\nflags\r\n");
     EXPECT_TRUE(DeleteCookieFile(folder, L"a.txt"));
     EXPECT_FALSE(isRegularFile(folder + L"\\a.txt"));
     EXPECT_FALSE(DeleteCookieFile(folder, L"a.txt")) << "a file that is gone cannot be deleted";
