@@ -174,6 +174,10 @@ void TSecurFrm::createControls() {
 INT_PTR CALLBACK TSecurFrm::dialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     TSecurFrm* self = nullptr;
     if (msg == WM_INITDIALOG) {
+        // Sent once by the dialog manager while the prompt is made. The helper shows the prompt in
+        // the browser, and any program on the desktop can post another with an lParam of its
+        // choosing: only the first one is taken.
+        if (GetWindowLongPtrW(hwnd, DWLP_USER) != 0) return FALSE;
         self = reinterpret_cast<TSecurFrm*>(lp);
         SetWindowLongPtrW(hwnd, DWLP_USER, lp);
         self->hwnd_ = hwnd;

@@ -229,5 +229,29 @@ TEST_F(KitTest, AnExceptionInAWindowProcedureBecomesAnErrorBox) {
     EXPECT_EQ(sink.errors.size(), 1u);
 }
 
+class CountingDialog final : public Dialog {
+public:
+    int inits = 0;
+
+protected:
+    BOOL onInit() override {
+        ++inits;
+        return TRUE;
+    }
+};
+
+// Any program on the desktop can post a dialog the message that starts it, with an address of its
+// choosing: only the one the dialog manager sends while the dialog is made is taken.
+TEST_F(KitTest, ADialogStartMessagePostedFromOutsideIsIgnored) {
+    CountingDialog dialog;
+    ASSERT_TRUE(dialog.createChild(GetModuleHandleW(nullptr), IDD_KIT_PAGE, host.hwnd()));
+    for (const LPARAM junk : {static_cast<LPARAM>(0x41414141), LPARAM{0}}) PostMessageW(dialog.hwnd(), WM_INITDIALOG, 0, junk);
+    pumpFor(50);
+    EXPECT_EQ(dialog.inits, 1);
+    SetDlgItemTextW(dialog.hwnd(), IDC_KIT_EDIT, L"still here");
+    EXPECT_EQ(windowText(dialog.item(IDC_KIT_EDIT)), L"still here");
+    dialog.destroy();
+}
+
 }  // namespace
 }  // namespace gv

@@ -257,6 +257,23 @@ TEST(PasswordDlgGui, LastWrongEntryAndEscEndWithCancel) {
     EXPECT_EQ(fired, 2);
 }
 
+// The helper shows the prompt inside the browser, where any program on the desktop can post it
+// the message that starts a dialog, with an address of its choosing: the prompt ignores it.
+TEST(PasswordDlgGui, AStartMessagePostedFromOutsideIsIgnored) {
+    const DWORD me = GetCurrentThreadId();
+    TPasswordDlg dlg;
+    dlg.setPassword(L"pw");
+    std::thread driver([&] {
+        HWND prompt = waitForWindow(me, L"Password");
+        ASSERT_NE(prompt, nullptr);
+        for (const LPARAM junk : {static_cast<LPARAM>(0x41414141), LPARAM{0}}) PostMessageW(prompt, WM_INITDIALOG, 0, junk);
+        enterInField(prompt, L"pw");
+        expectClosed(prompt);
+    });
+    EXPECT_TRUE(dlg.Execute());
+    driver.join();
+}
+
 TEST(PasswordDlgGui, TwoPromptsOnTwoThreadsKeepTheirOwnPasswords) {
     struct Prompt {
         const wchar_t* password;
