@@ -1,6 +1,7 @@
 // The queue of tasks for a helper object's browser thread and the message-only window that runs it.
 #include "helper/HelperWindow.h"
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -16,8 +17,10 @@ using Task = std::function<void()>;
 // after the object has gone still finds a valid queue.
 struct HelperTaskQueue {
     std::mutex lock;
+    std::condition_variable taskEnded;
     std::deque<Task> tasks;
-    bool ownerGone = false;  // the object has gone: nothing more runs, and the window is to go
+    bool ownerGone = false;  // the object is going: nothing more starts, and the window is to go
+    int running = 0;         // tasks started and not yet ended (more than one when a task pumps)
     HWND window = nullptr;
     DWORD thread = 0;  // the window's thread, the only one that may run tasks or destroy it
 };
@@ -75,15 +78,22 @@ void runQueue(HWND hwnd) noexcept {
     for (Task& task : batch) {
         {
             // A task may end the object (a browser that drops its last reference inside Quit);
-            // the tasks after it are then dropped.
+            // the tasks after it are then dropped. Counted under the lock that close() takes, so
+            // an object going on another thread either stops this task or waits for its end.
             std::lock_guard<std::mutex> lock(queue->lock);
             if (queue->ownerGone) break;
+            ++queue->running;
         }
         try {
             if (task) task();
         } catch (...) {
             // A task's failure ends with the task.
         }
+        {
+            std::lock_guard<std::mutex> lock(queue->lock);
+            --queue->running;
+        }
+        queue->taskEnded.notify_all();
     }
     bool gone;
     {
@@ -164,15 +174,24 @@ bool HelperTasks::post(Task task) noexcept {
 }
 
 void HelperTasks::close() noexcept {
-    std::shared_ptr<HelperTaskQueue> queue = std::move(queue_);
+    // queue_ itself stays until destruction: the watcher may still post (and is refused) until
+    // its owner has stopped it.
+    const std::shared_ptr<HelperTaskQueue>& queue = queue_;
     if (!queue) return;
     const bool ownThread = queue->thread == GetCurrentThreadId();
     std::deque<Task> dropped;  // freed after the lock is released
     {
-        std::lock_guard<std::mutex> lock(queue->lock);
+        std::unique_lock<std::mutex> lock(queue->lock);
+        if (queue->ownerGone) return;
         queue->ownerGone = true;
-        // On another thread the tasks go with the queue, on the window's thread.
-        if (ownThread) dropped.swap(queue->tasks);
+        if (ownThread) {
+            // A task running here is the caller's own (one that ends the object): no wait.
+            dropped.swap(queue->tasks);
+        } else {
+            // The tasks go with the queue. One that the window's thread started before this still
+            // uses the object: the owner goes on with its teardown once it has ended.
+            queue->taskEnded.wait(lock, [&] { return queue->running == 0; });
+        }
     }
     if (ownThread) {
         destroyOwnWindow(queue->window);

@@ -148,6 +148,10 @@ TWaylockOP::~TWaylockOP() {
     // Calls below may AddRef/Release this object again (a connection point releasing its sink);
     // a count far from zero keeps them from deleting it a second time.
     refs_ = 1L << 30;
+    // First: the queued tasks use the watcher and the browser torn down below, and the browser
+    // thread's loop may run meanwhile (inside a call out of this teardown, or beside it when the
+    // last reference goes on another thread).
+    tasks_.close();
     try {
         if (activityAttached_) OnHelperObjectDestroyed(*this);
     } catch (...) {
@@ -158,7 +162,6 @@ TWaylockOP::~TWaylockOP() {
     } catch (...) {
     }
     (void)ConnectEvents(false);
-    tasks_.close();
     browser_.Reset();
     ModuleRelease();
 }

@@ -179,6 +179,11 @@ void TestBrowser::setQuitAction(std::function<void()> action) {
     quitAction_ = std::move(action);
 }
 
+void TestBrowser::setUnadviseAction(std::function<void()> action) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unadviseAction_ = std::move(action);
+}
+
 std::vector<BrowserCall> TestBrowser::calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return calls_;
@@ -513,6 +518,12 @@ HRESULT TestBrowser::Point::Unadvise(DWORD cookie) {
         ++owner_.unadvises_;
     }
     HRESULT hr = owner_.record(L"Unadvise", std::to_wstring(cookie));
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> lock(owner_.mutex_);
+        action = std::exchange(owner_.unadviseAction_, nullptr);
+    }
+    if (action) action();
     if (FAILED(hr)) return hr;
     ComPtr<IDispatch> released;
     {

@@ -92,6 +92,9 @@ public:
     // The next Quit that succeeds runs `action` inside the call, as a browser that closes its window
     // there (firing OnQuit, dropping its references to the helper).
     void setQuitAction(std::function<void()> action);
+    // The next Unadvise runs `action` inside the call, on the caller's thread, before it answers
+    // (as a browser whose call lets its thread's message loop run).
+    void setUnadviseAction(std::function<void()> action);
 
     // Records.
     std::vector<BrowserCall> calls() const;
@@ -236,6 +239,7 @@ private:
     std::wstring locationUrl_;
     bool offersWebBrowser_ = true;
     std::function<void()> quitAction_;
+    std::function<void()> unadviseAction_;
 };
 
 }  // namespace gv::test

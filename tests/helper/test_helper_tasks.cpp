@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/Unique.h"
 #include "helper/Module.h"
 #include "helper/WaylockOP.h"
+#include "tests/browser/TestBrowser.h"
 #include "tests/helper/RegistrySandbox.h"
 
 using Microsoft::WRL::ComPtr;
@@ -28,6 +30,11 @@ void pumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         Sleep(1);
     }
+}
+
+void pumpPending() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
 // The helper's task windows of this process.
@@ -101,6 +108,43 @@ TEST(HelperTasks, AnObjectReleasedOnAnotherThreadHasItsWindowDestroyedOnItsOwn) 
         EXPECT_FALSE(ran);
         EXPECT_TRUE(watch.expired());
         EXPECT_EQ(ModuleCount(), modules);
+    }
+    CoUninitialize();
+}
+
+// The object's teardown calls out to the browser (Unadvise), and the browser thread's loop may run
+// meanwhile: inside that call, or beside it when the object is released on another thread. The
+// watcher that the queued tasks use is gone by then: no task may start once the object is going.
+TEST(HelperTasks, NoQueuedTaskStartsOnceTheObjectIsGoing) {
+    RegistrySandbox sandbox{HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_USER};
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    for (const bool elsewhere : {false, true}) {
+        ComPtr<TestBrowser> browser = TestBrowser::Create();
+        ComPtr<IObjectWithSite> site;
+        ASSERT_EQ(TWaylockOP::Create(IID_PPV_ARGS(&site)), S_OK);
+        ASSERT_EQ(site->SetSite(static_cast<IWebBrowser2*>(browser.Get())), S_OK);
+        browser->dropSinks();  // the test's reference is the last one
+        bool ran = false;
+        ASSERT_TRUE(static_cast<TWaylockOP*>(site.Get())->PostToBrowserThread([&ran] { ran = true; }));
+        if (!elsewhere) {
+            browser->setUnadviseAction(pumpPending);
+            site.Reset();
+        } else {
+            UniqueHandle inUnadvise(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            UniqueHandle pumped(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            browser->setUnadviseAction([&] {
+                SetEvent(inUnadvise.get());
+                WaitForSingleObject(pumped.get(), 10000);
+            });
+            std::thread releaser([&] { site.Reset(); });
+            WaitForSingleObject(inUnadvise.get(), 10000);
+            pumpPending();
+            SetEvent(pumped.get());
+            releaser.join();
+        }
+        pumpUntil([] { return helperWindows().empty(); });
+        EXPECT_TRUE(helperWindows().empty());
+        EXPECT_FALSE(ran) << (elsewhere ? "released on another thread" : "released on its own thread");
     }
     CoUninitialize();
 }
