@@ -14,10 +14,11 @@ inline void visit(const std::wstring& url, int daysAgo, const std::wstring& user
     const std::wstring name = L"Visited: " + user + L"@" + url;
     FILETIME none{};
     // Wine opens the cache's containers lazily; while another process of the prefix is setting
-    // them up, a first commit can fail with ERROR_FILE_NOT_FOUND. A few tries ride that out.
+    // them up or growing the index, a commit can fail with ERROR_FILE_NOT_FOUND, under a loaded
+    // machine's parallel tests for over a second. Tries for up to about five seconds ride that out.
     BOOL committed = FALSE;
     DWORD error = 0;
-    for (int attempt = 0; attempt < 5 && !committed; ++attempt) {
+    for (int attempt = 0; attempt < 50 && !committed; ++attempt) {
         if (attempt) Sleep(100);
         committed = CommitUrlCacheEntryW(name.c_str(), nullptr, none, none, NORMAL_CACHE_ENTRY | URLHISTORY_CACHE_ENTRY,
                                          nullptr, 0, nullptr, nullptr);
