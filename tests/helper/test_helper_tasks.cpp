@@ -16,6 +16,7 @@
 #include "helper/Module.h"
 #include "helper/WaylockOP.h"
 #include "tests/browser/TestBrowser.h"
+#include "tests/helper/HelperWindows.h"
 #include "tests/helper/RegistrySandbox.h"
 
 using Microsoft::WRL::ComPtr;
@@ -35,17 +36,6 @@ void pumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000) {
 void pumpPending() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-// The helper's task windows of this process.
-std::vector<HWND> helperWindows() {
-    std::vector<HWND> found;
-    for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, L"GatevaneHelperTasks", nullptr));) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(w, &process);
-        if (process == GetCurrentProcessId()) found.push_back(w);
-    }
-    return found;
 }
 
 TEST(HelperTasks, RunOnTheBrowserThreadAndDieWithTheObject) {
@@ -94,7 +84,7 @@ TEST(HelperTasks, AnObjectReleasedOnAnotherThreadHasItsWindowDestroyedOnItsOwn) 
         ComPtr<IObjectWithSite> site;
         ASSERT_EQ(TWaylockOP::Create(IID_PPV_ARGS(&site)), S_OK);
         auto* object = static_cast<TWaylockOP*>(site.Get());
-        ASSERT_EQ(helperWindows().size(), 1u);
+        ASSERT_EQ(helperWindowsOfThisProcess().size(), 1u);
 
         auto held = std::make_shared<int>(0);
         std::weak_ptr<int> watch = held;
@@ -103,8 +93,8 @@ TEST(HelperTasks, AnObjectReleasedOnAnotherThreadHasItsWindowDestroyedOnItsOwn) 
         held.reset();
         std::thread([&] { site.Reset(); }).join();
         EXPECT_GT(ModuleCount(), modules) << "the window still exists";
-        pumpUntil([] { return helperWindows().empty(); });
-        EXPECT_TRUE(helperWindows().empty());
+        pumpUntil([] { return helperWindowsOfThisProcess().empty(); });
+        EXPECT_TRUE(helperWindowsOfThisProcess().empty());
         EXPECT_FALSE(ran);
         EXPECT_TRUE(watch.expired());
         EXPECT_EQ(ModuleCount(), modules);
@@ -142,8 +132,8 @@ TEST(HelperTasks, NoQueuedTaskStartsOnceTheObjectIsGoing) {
             SetEvent(pumped.get());
             releaser.join();
         }
-        pumpUntil([] { return helperWindows().empty(); });
-        EXPECT_TRUE(helperWindows().empty());
+        pumpUntil([] { return helperWindowsOfThisProcess().empty(); });
+        EXPECT_TRUE(helperWindowsOfThisProcess().empty());
         EXPECT_FALSE(ran) << (elsewhere ? "released on another thread" : "released on its own thread");
     }
     CoUninitialize();

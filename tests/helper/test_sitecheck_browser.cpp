@@ -17,6 +17,7 @@
 #include "helper/WaylockOP.h"
 #include "store/services/PasswordScrambling.h"
 #include "tests/browser/TestBrowser.h"
+#include "tests/helper/HelperWindows.h"
 
 using Microsoft::WRL::ComPtr;
 using namespace gv;
@@ -234,12 +235,7 @@ TEST_F(BrowserCheckTest, TypedAddressesAreClearedAtQuitOnlyWhenAskedFor) {
 // reaches it.
 TEST_F(BrowserCheckTest, MessagesPostedFromOutsideLeaveTheHelperWorking) {
     setGroup(L"Games", {{L"Disallow", 1}}, {L"games"});
-    std::vector<HWND> windows;
-    for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, L"GatevaneHelperTasks", nullptr));) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(w, &process);
-        if (process == GetCurrentProcessId()) windows.push_back(w);
-    }
+    const std::vector<HWND> windows = gv::test::helperWindowsOfThisProcess();
     ASSERT_FALSE(windows.empty());
     struct Junk {
         UINT msg;
