@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/DialogOwner.h"
 #include "base/Unique.h"
 #include "platform/Guard.h"
 
@@ -101,18 +102,9 @@ bool Dialog::onCommand(int id, int code, HWND ctrl) {
 }
 
 INT_PTR CALLBACK Dialog::dialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    Dialog* self;
-    if (msg == WM_INITDIALOG) {
-        // The dialog manager sends it once, while the dialog is made. Any program on the desktop
-        // can post another with an lParam of its choosing: only the first one is taken.
-        if (GetWindowLongPtrW(hwnd, DWLP_USER) != 0) return FALSE;
-        self = reinterpret_cast<Dialog*>(lp);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    }
+    Dialog* self = dialogOwner<Dialog>(hwnd, msg, lp);
     if (!self) return FALSE;
+    if (msg == WM_INITDIALOG) self->hwnd_ = hwnd;
     INT_PTR result = FALSE;
     try {
         switch (msg) {

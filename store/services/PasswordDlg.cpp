@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/DialogOwner.h"
 #include "store/services/AdminPassword.h"
 
 namespace gv {
@@ -172,19 +173,10 @@ void TSecurFrm::createControls() {
 }
 
 INT_PTR CALLBACK TSecurFrm::dialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    TSecurFrm* self = nullptr;
-    if (msg == WM_INITDIALOG) {
-        // Sent once by the dialog manager while the prompt is made. The helper shows the prompt in
-        // the browser, and any program on the desktop can post another with an lParam of its
-        // choosing: only the first one is taken.
-        if (GetWindowLongPtrW(hwnd, DWLP_USER) != 0) return FALSE;
-        self = reinterpret_cast<TSecurFrm*>(lp);
-        SetWindowLongPtrW(hwnd, DWLP_USER, lp);
-        self->hwnd_ = hwnd;
-    } else {
-        self = reinterpret_cast<TSecurFrm*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    }
+    // The helper shows the prompt in the browser, where any program on the desktop can post it.
+    TSecurFrm* self = dialogOwner<TSecurFrm>(hwnd, msg, lp);
     if (!self) return FALSE;
+    if (msg == WM_INITDIALOG) self->hwnd_ = hwnd;
     try {
         return self->handleMessage(msg, wp, lp);
     } catch (...) {
