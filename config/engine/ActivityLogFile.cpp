@@ -113,13 +113,14 @@ LogFileView::SaveResult LogFileView::save(std::wstring_view text, bool wholeLog)
     if (!converted) {
         refusedLine_.clear();
         for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
+            std::size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
             const std::wstring_view line = text.substr(start, end - start);
             if (!LogBytesFromText(line)) {
                 refusedLine_ = line;
                 break;
             }
-            start = end + (text.substr(end, 2) == L"\r\n" ? 2 : 1);
+            if (end < text.size()) lineEndAt(text, end);  // onto the line end's last character
+            start = end + 1;
         }
         return SaveResult::Foreign;
     }
