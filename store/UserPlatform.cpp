@@ -19,8 +19,8 @@ std::wstring processUserSid() {
     DWORD size = 0;
     GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
     if (size == 0) return {};
-    // DWORD-sized elements keep the TOKEN_USER inside aligned.
-    std::vector<DWORD> buffer((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    // Pointer-sized elements keep the TOKEN_USER inside aligned (it begins with the SID's pointer).
+    std::vector<ULONG_PTR> buffer((size + sizeof(ULONG_PTR) - 1) / sizeof(ULONG_PTR));
     if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
     LPWSTR text = nullptr;
     if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
