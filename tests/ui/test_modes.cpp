@@ -163,15 +163,22 @@ protected:
         RemoveDirectoryW((folder_ + L"x64").c_str());
         RemoveDirectoryW(folder_.c_str());
     }
-    // Runs the copied program with `argument`; its exit code, -1 when it did not end in time.
-    int run(const std::wstring& argument) {
+    // Starts the copied program with `argument`; its process (null when it did not start) and id.
+    UniqueHandle start(const std::wstring& argument, DWORD& pid) {
         const std::wstring exe = folder_ + L"gatevane.exe";
         std::wstring cmd = L"\"" + exe + L"\" " + argument;
         STARTUPINFOW si{sizeof si};
         PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -2;
-        UniqueHandle process(pi.hProcess);
+        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return {};
         CloseHandle(pi.hThread);
+        pid = pi.dwProcessId;
+        return UniqueHandle(pi.hProcess);
+    }
+    // Runs the copied program with `argument`; its exit code, -1 when it did not end in time.
+    int run(const std::wstring& argument) {
+        DWORD pid = 0;
+        UniqueHandle process = start(argument, pid);
+        if (!process) return -2;
         if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) {
             TerminateProcess(process.get(), 99);
             return -1;
@@ -183,16 +190,10 @@ protected:
     // Runs the copied program with `argument` until it shows a message box or its main window, or
     // ends; closes the box it showed and ends it when it does not end by itself.
     Shown runToMessage(const std::wstring& argument, int& exitCode) {
-        const std::wstring exe = folder_ + L"gatevane.exe";
-        std::wstring cmd = L"\"" + exe + L"\" " + argument;
-        STARTUPINFOW si{sizeof si};
-        PROCESS_INFORMATION pi{};
         Shown shown{0, {}, false};
         exitCode = -2;
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return shown;
-        UniqueHandle process(pi.hProcess);
-        CloseHandle(pi.hThread);
-        shown.pid = pi.dwProcessId;
+        UniqueHandle process = start(argument, shown.pid);
+        if (!process) return shown;
         waitFor([&] {
             EnumWindows(&findShown, reinterpret_cast<LPARAM>(&shown));
             return !shown.boxText.empty() || shown.mainWindow || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
